@@ -1,0 +1,13 @@
+#pragma once
+
+// The program's own texts that more than one place needs.
+inline constexpr const char* ApplicationTitle = "Parlino";
+inline constexpr const char* CaptionPrefix = "Parlino  on ";
+inline constexpr const char* InitialText = "With Parlino you can easily translate any text.";
+inline constexpr const char* ExitQuestion =
+    "This operation will close the application.\r\nDo you really want to do that?!";
+inline constexpr const char* ConfigReadName = ".\\config.xml";
+inline constexpr const char* ConfigWriteName = "config.xml";
+inline constexpr const char* AnswerFileName = "lastquery1.html";
+inline constexpr const char* GrabberAgent =
+    "Mozilla/4.0 (compatible; MSIE 6.0; Windows NT 5.1; .NET CLR 1.0.3705)";

@@ -1,0 +1,35 @@
+#include "ErrorGuard.h"
+
+#include "AppTexts.h"
+#include "Dialogs.h"
+
+#include <exception>
+
+bool TErrorGuard::Run(const std::function<void()>& Fn) const
+{
+    try {
+        Fn();
+        return true;
+    } catch (const std::exception& e) {
+        ShowError(e.what());
+    } catch (...) {
+        ShowError("Unknown error");
+    }
+    return false;
+}
+
+void TErrorGuard::ShowError(const std::string& Message) const
+{
+    // Showing the box must not throw out of the guard either.
+    try {
+        FDialogs.ShowError(ApplicationTitle, BoxText(Message));
+    } catch (...) {
+    }
+}
+
+std::string TErrorGuard::BoxText(const std::string& Message)
+{
+    if (!Message.empty() && Message.back() == '.')
+        return Message;
+    return Message + ".";
+}

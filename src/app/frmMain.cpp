@@ -1,0 +1,474 @@
+#include "frmMain.h"
+
+#include "AppTexts.h"
+#include "MessageBoxDialogs.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QFrame>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QStatusBar>
+#include <QTextBrowser>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+QString FromBytes(const std::string& Bytes)
+{
+    return QString::fromUtf8(Bytes.data(), static_cast<qsizetype>(Bytes.size()));
+}
+
+std::string ToBytes(const QString& Text)
+{
+    return Text.toUtf8().toStdString();
+}
+
+QIcon LoadImage(const QString& Name)
+{
+    return QIcon(QStringLiteral(":/images/") + Name + QStringLiteral(".png"));
+}
+
+} // namespace
+
+TfrmMain::TfrmMain(TDialogs* Dialogs, QWidget* Parent)
+    : QMainWindow(Parent, Qt::Tool | Qt::WindowStaysOnTopHint),
+      FOwnDialogs(Dialogs ? nullptr : std::make_unique<TMessageBoxDialogs>(this)),
+      FDialogs(Dialogs ? *Dialogs : *FOwnDialogs),
+      FGuard(FDialogs)
+{
+    for (int i = 0; i < 10; ++i)
+        ImageList1.push_back(LoadImage(QStringLiteral("cmd%1").arg(i)));
+    for (int i = 0; i < 14; ++i)
+        ImageList2.push_back(LoadImage(QStringLiteral("tray%1").arg(i)));
+
+    setWindowIcon(LoadImage(QStringLiteral("parlino")));
+    move(299, 231);
+    resize(654, 255);
+
+    CreateActions();
+    CreateMenus();
+    CreateControls();
+
+    // FormCreate
+    InitializeWindow();
+}
+
+TfrmMain::~TfrmMain() = default;
+
+QAction* TfrmMain::MakeAction(const char* Caption, const char* Hint, const QList<QKeySequence>& Keys,
+                              int ImageIndex, void (TfrmMain::*Handler)())
+{
+    auto* action = new QAction(QString::fromUtf8(Caption), this);
+    if (Hint)
+        action->setToolTip(QString::fromUtf8(Hint));
+    action->setShortcuts(Keys);
+    action->setShortcutContext(Qt::WindowShortcut);
+    if (ImageIndex >= 0)
+        action->setIcon(ImageList1[static_cast<std::size_t>(ImageIndex)]);
+    action->setProperty("ImageIndex", ImageIndex);
+    connect(action, &QAction::triggered, this, [this, Handler] { Guarded([&] { (this->*Handler)(); }); });
+    addAction(action);
+    ActionList1.push_back(action);
+    return action;
+}
+
+void TfrmMain::CreateActions()
+{
+    const auto ctrlAlt = [](Qt::Key Key) { return QKeySequence(Qt::CTRL | Qt::ALT | Key); };
+
+    actTranslate = MakeAction("&Translate", "Translate current line from Language A to B",
+                              {QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)}, 3,
+                              &TfrmMain::actTranslateExecute);
+    actClipboard = MakeAction("&Clipboard", "Copy the result into clipboard.", {ctrlAlt(Qt::Key_C)}, 7,
+                              &TfrmMain::actClipboardExecute);
+    actReverse = MakeAction("&Reverse", "Translate current line in the target language (B->A)",
+                            {ctrlAlt(Qt::Key_R)}, 6, &TfrmMain::actReverseExecute);
+    actLookUp = MakeAction("&Look Up", "Tranlates two times (A->B->A)", {ctrlAlt(Qt::Key_L)}, 2,
+                           &TfrmMain::actLookUpExecute);
+    actTranslators = MakeAction("Translat&or", "Select another translator service.", {ctrlAlt(Qt::Key_X)}, 0,
+                                &TfrmMain::actTranslatorsExecute);
+    actHide = MakeAction("&Hide", "Hide translation window.", {QKeySequence(Qt::Key_Escape)}, 4,
+                         &TfrmMain::actHideExecute);
+    actShow = MakeAction("&Show", "Show Translate window.", {ctrlAlt(Qt::Key_T)}, 8, &TfrmMain::actShowExecute);
+    actAbout = MakeAction("About", "About", {QKeySequence(Qt::Key_F1)}, 1, &TfrmMain::actAboutExecute);
+    actExit = MakeAction("E&xit", "Close the application.", {QKeySequence(Qt::ALT | Qt::Key_X)}, 5,
+                         &TfrmMain::actExitExecute);
+    actCopy = MakeAction("Copy", "Copy result to clipboard.", {}, 9, &TfrmMain::actCopyExecute);
+    actRemoveFromStartUp = MakeAction("StartUp?", nullptr, {}, -1, &TfrmMain::actRemoveFromStartUpExecute);
+    actStayOnTop = MakeAction("Stay On Top", nullptr, {}, -1, &TfrmMain::actStayOnTopExecute);
+    // The command inverts the checked state itself.
+    actStayOnTop->setCheckable(true);
+}
+
+void TfrmMain::CreateMenus()
+{
+    PopupMenu1 = new QMenu(this);
+    PopupMenu1->addAction(actTranslate);
+    PopupMenu1->addAction(actClipboard);
+    PopupMenu1->addSeparator();
+    PopupMenu1->addAction(actShow);
+    PopupMenu1->addAction(actHide);
+    PopupMenu1->addSeparator();
+    PopupMenu1->addAction(actStayOnTop);
+    PopupMenu1->addAction(actRemoveFromStartUp);
+    PopupMenu1->addSeparator();
+    PopupMenu1->addAction(actAbout);
+    PopupMenu1->addSeparator();
+    PopupMenu1->addAction(actExit);
+
+    popLanguages = new QMenu(this);
+    popTranslators = new QMenu(this);
+}
+
+QToolButton* TfrmMain::MakeButton(QAction* Action, bool HandCursor)
+{
+    // The button mirrors its command by hand rather than through setDefaultAction: its caption,
+    // tooltip and enabled state are changed on their own (pair code, look-up while busy).
+    auto* button = new QToolButton(ToolBar1);
+    button->setText(Action->text());
+    button->setIcon(Action->icon());
+    button->setToolTip(Action->toolTip());
+    button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    button->setAutoRaise(true);
+    button->setMinimumWidth(0);
+    if (HandCursor)
+        button->setCursor(Qt::PointingHandCursor);
+    connect(button, &QToolButton::clicked, Action, &QAction::trigger);
+    ToolBar1->addWidget(button);
+    return button;
+}
+
+void TfrmMain::CreateControls()
+{
+    ToolBar1 = new QToolBar(this);
+    ToolBar1->setMovable(false);
+    ToolBar1->setFloatable(false);
+    ToolBar1->setIconSize(QSize(16, 16));
+    ToolBar1->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    ToolBar1->toggleViewAction()->setVisible(false);
+    addToolBar(Qt::TopToolBarArea, ToolBar1);
+    setContextMenuPolicy(Qt::NoContextMenu);
+
+    xtbTranslate = MakeButton(actTranslate);
+    xtbTranslate->setPopupMode(QToolButton::MenuButtonPopup);
+    xtbTranslate->setMenu(popLanguages);
+    ToolButton5 = MakeButton(actReverse);
+    ToolButton6 = MakeButton(actClipboard);
+    ToolButton6->setToolTip(QStringLiteral("Translates the clipboard."));
+    ToolButton7 = MakeButton(actCopy, false);
+    tbLookUp = MakeButton(actLookUp);
+    tbSelectTranslator = MakeButton(actTranslators);
+    tbSelectTranslator->setPopupMode(QToolButton::MenuButtonPopup);
+    tbSelectTranslator->setMenu(popTranslators);
+    ToolButton2 = MakeButton(actHide);
+    auto* ToolButton4 = new QWidget(ToolBar1);
+    ToolButton4->setFixedWidth(8);
+    ToolBar1->addWidget(ToolButton4);
+    ToolButton1 = MakeButton(actAbout);
+    ToolButton3 = MakeButton(actExit);
+
+    auto* central = new QWidget(this);
+    auto* layout = new QVBoxLayout(central);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    Panel1 = new QFrame(central);
+    Panel1->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    Panel1->setFixedHeight(41);
+    auto* panelLayout = new QVBoxLayout(Panel1);
+    panelLayout->setContentsMargins(1, 1, 1, 1);
+    memText = new QPlainTextEdit(Panel1);
+    memText->setFrameStyle(QFrame::NoFrame);
+    memText->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    memText->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    QPalette palette = memText->palette();
+    palette.setColor(QPalette::Base, QColor(244, 243, 245));
+    palette.setColor(QPalette::Text, Qt::black);
+    // The selection stays visible when the field loses the focus.
+    for (auto role : {QPalette::Highlight, QPalette::HighlightedText})
+        palette.setColor(QPalette::Inactive, role, palette.color(QPalette::Active, role));
+    memText->setPalette(palette);
+    memText->setPlainText(QString::fromUtf8(InitialText));
+    memText->installEventFilter(this);
+    panelLayout->addWidget(memText);
+    layout->addWidget(Panel1);
+
+    DefaultWWW = new QTextBrowser(central);
+    DefaultWWW->setOpenLinks(false);
+    DefaultWWW->setOpenExternalLinks(false);
+    layout->addWidget(DefaultWWW, 1);
+
+    pnlBanner = new QFrame(central);
+    pnlBanner->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    pnlBanner->setFixedHeight(64);
+    pnlBanner->setAutoFillBackground(true);
+    QPalette bannerPalette = pnlBanner->palette();
+    bannerPalette.setColor(QPalette::Window, Qt::black);
+    pnlBanner->setPalette(bannerPalette);
+    auto* bannerLayout = new QVBoxLayout(pnlBanner);
+    bannerLayout->setContentsMargins(0, 0, 0, 0);
+    imgBanner = new QLabel(pnlBanner);
+    imgBanner->setAlignment(Qt::AlignCenter);
+    bannerLayout->addWidget(imgBanner);
+    pnlBanner->hide();
+    layout->addWidget(pnlBanner);
+
+    setCentralWidget(central);
+
+    sb = new QStatusBar(this);
+    sb->setSizeGripEnabled(false);
+    sbText = new QLabel(sb);
+    sb->addWidget(sbText, 1);
+    setStatusBar(sb);
+
+    memText->setFocus();
+}
+
+void TfrmMain::InitializeWindow()
+{
+    // One guard around all steps: a failing step is shown, the remaining ones are skipped, and
+    // the window is still shown afterwards.
+    FGuard.Run([this] {
+        CheckStartupRegistration();
+        FBannerBusy = false;
+        if (!LoadConfig(ConfigReadName)) {
+            // filled by the configuration layer
+        }
+        BuildTranslatorCatalogue();
+        xtbTranslate->setText(FromBytes(SelectedLanguage()));
+        tbSelectTranslator->setText(FromBytes(SelectedTranslator()));
+        UpdateCaption();
+        memText->selectAll();
+        RestoreStayOnTop();
+    });
+}
+
+bool TfrmMain::LoadConfig(const std::string&)
+{
+    return false;
+}
+
+void TfrmMain::BuildTranslatorCatalogue() {}
+
+void TfrmMain::CheckStartupRegistration() {}
+
+void TfrmMain::RestoreStayOnTop() {}
+
+void TfrmMain::ApplyStayOnTop() {}
+
+void TfrmMain::UpdateCaption()
+{
+    QString translator = tbSelectTranslator->text();
+    translator.replace(QLatin1Char('&'), QLatin1Char(' '));
+    setWindowTitle(QString::fromUtf8(CaptionPrefix) + translator + QStringLiteral(" [") +
+                   FromBytes(SelectedLanguage()) + QStringLiteral("]"));
+}
+
+void TfrmMain::AddHistoryEntry()
+{
+    if (FQuery.empty())
+        return;
+    FHistory.push_back({SelectedTranslator(), SelectedLanguage(), std::string(), FQuery, FResult});
+    FHistoryIndex = static_cast<int32_t>(FHistory.size()) - 1;
+}
+
+void TfrmMain::ShowHistoryEntry(int N)
+{
+    if (N < 0 || static_cast<std::size_t>(N) >= FHistory.size())
+        return;
+    const TTranslation entry = FHistory[static_cast<std::size_t>(N)];
+    SelectTranslatorByName(entry.Translator);
+    memText->setPlainText(FromBytes(entry.Query));
+    ShowResultPage(AnswerFileName, entry.Result, FCharset, FTranslatorName);
+}
+
+std::string TfrmMain::SelectedTranslator() const
+{
+    return std::string();
+}
+
+std::string TfrmMain::SelectedLanguage() const
+{
+    return std::string();
+}
+
+void TfrmMain::SelectTranslatorByIndex(int) {}
+
+void TfrmMain::SelectTranslatorByName(const std::string&) {}
+
+void TfrmMain::RequestTranslation(const std::string&, bool) {}
+
+void TfrmMain::ShowResultPage(const std::string&, const std::string&, const std::string&, const std::string&) {}
+
+void TfrmMain::ShowWindow()
+{
+    if (isMinimized())
+        showNormal();
+    show();
+    raise();
+    activateWindow();
+}
+
+void TfrmMain::actTranslateExecute()
+{
+    if (!isVisible())
+        ShowWindow();
+    RequestTranslation(ToBytes(memText->toPlainText().replace(QLatin1Char('\n'), QStringLiteral("\r\n"))), false);
+}
+
+void TfrmMain::actClipboardExecute()
+{
+    if (!isVisible())
+        ShowWindow();
+    RequestTranslation(ToBytes(QApplication::clipboard()->text()), false);
+}
+
+void TfrmMain::actReverseExecute()
+{
+    if (!isVisible())
+        ShowWindow();
+    RequestTranslation(ToBytes(memText->toPlainText().replace(QLatin1Char('\n'), QStringLiteral("\r\n"))), true);
+}
+
+void TfrmMain::actLookUpExecute()
+{
+    if (!isVisible())
+        ShowWindow();
+    RequestTranslation(FResult, true);
+}
+
+void TfrmMain::actTranslatorsExecute()
+{
+    // The translator menu opens from the drop-down arrow; the command itself does nothing.
+}
+
+void TfrmMain::actHideExecute()
+{
+    hide();
+}
+
+void TfrmMain::actShowExecute()
+{
+    ShowWindow();
+}
+
+void TfrmMain::actAboutExecute() {}
+
+void TfrmMain::actExitExecute()
+{
+    ShowWindow();
+    if (FDialogs.Confirm(ExitQuestion))
+        QCoreApplication::quit();
+    // config.xml is written whatever the answer
+}
+
+void TfrmMain::actCopyExecute()
+{
+    QApplication::clipboard()->setText(FromBytes(FResult));
+}
+
+void TfrmMain::actRemoveFromStartUpExecute()
+{
+    ShowWindow();
+}
+
+void TfrmMain::actStayOnTopExecute()
+{
+    ApplyStayOnTop();
+}
+
+void TfrmMain::FormShow()
+{
+    pnlBanner->hide();
+}
+
+void TfrmMain::TrayIconClick()
+{
+    ShowWindow();
+}
+
+bool TfrmMain::memTextKeyPress(int Key)
+{
+    if (Key == Qt::Key_Return || Key == Qt::Key_Enter) {
+        actTranslate->trigger();
+        return true;
+    }
+    if (Key == Qt::Key_Escape) {
+        actHideExecute();
+        return true;
+    }
+    return false;
+}
+
+void TfrmMain::memTextKeyDown(int Key)
+{
+    if (Key == Qt::Key_Up) {
+        FHistoryIndex = HistoryIndexUp(FHistoryIndex);
+        ShowHistoryEntry(FHistoryIndex);
+    } else if (Key == Qt::Key_Down) {
+        FHistoryIndex = HistoryIndexDown(FHistoryIndex, FHistory.size());
+        ShowHistoryEntry(FHistoryIndex);
+    }
+}
+
+std::string TfrmMain::StatusText() const
+{
+    return ToBytes(sbText->text());
+}
+
+void TfrmMain::SetStatusText(const std::string& Text)
+{
+    sbText->setText(FromBytes(Text));
+}
+
+void TfrmMain::EndSession()
+{
+    FEndingSession = true;
+    QCoreApplication::exit(0);
+}
+
+void TfrmMain::showEvent(QShowEvent* Event)
+{
+    QMainWindow::showEvent(Event);
+    Guarded([this] { FormShow(); });
+}
+
+void TfrmMain::closeEvent(QCloseEvent* Event)
+{
+    // FormCloseQuery: every close request only hides the window; the program keeps running.
+    Event->ignore();
+    Guarded([this] { hide(); });
+}
+
+bool TfrmMain::eventFilter(QObject* Watched, QEvent* Event)
+{
+    if (Watched != memText)
+        return QMainWindow::eventFilter(Watched, Event);
+    if (Event->type() == QEvent::ShortcutOverride) {
+        // Enter and Esc belong to the field while it has the focus, so that one press runs its
+        // command once, here, and not a second time as the command's shortcut.
+        const int key = static_cast<QKeyEvent*>(Event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape) {
+            Event->accept();
+            return true;
+        }
+        return false;
+    }
+    if (Event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(Event)->key();
+        bool consumed = false;
+        Guarded([&] {
+            memTextKeyDown(key);
+            consumed = memTextKeyPress(key);
+        });
+        return consumed || key == Qt::Key_Return || key == Qt::Key_Enter;
+    }
+    return false;
+}

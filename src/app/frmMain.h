@@ -1,0 +1,164 @@
+#pragma once
+
+#include "ErrorGuard.h"
+#include "Translation.h"
+
+#include <QMainWindow>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+class QAction;
+class QFrame;
+class QLabel;
+class QMenu;
+class QPlainTextEdit;
+class QStatusBar;
+class QTextBrowser;
+class QToolBar;
+class QToolButton;
+class TDialogs;
+class TMessageBoxDialogs;
+
+// The main window: owns every component and all program state, and wires events to the layers
+// that hold the logic. Its components are public, like the fields of a form, so the tests can
+// drive the real window.
+class TfrmMain : public QMainWindow
+{
+    Q_OBJECT
+
+public:
+    // Dialogs answers the questions and shows the error boxes (the real boxes when null).
+    explicit TfrmMain(TDialogs* Dialogs = nullptr, QWidget* Parent = nullptr);
+    ~TfrmMain() override;
+
+    // Commands
+    QAction* actTranslate = nullptr;
+    QAction* actClipboard = nullptr;
+    QAction* actReverse = nullptr;
+    QAction* actLookUp = nullptr;
+    QAction* actTranslators = nullptr;
+    QAction* actHide = nullptr;
+    QAction* actShow = nullptr;
+    QAction* actAbout = nullptr;
+    QAction* actExit = nullptr;
+    QAction* actCopy = nullptr;
+    QAction* actRemoveFromStartUp = nullptr;
+    QAction* actStayOnTop = nullptr;
+    std::vector<QAction*> ActionList1;
+
+    // Controls
+    QToolBar* ToolBar1 = nullptr;
+    QToolButton* xtbTranslate = nullptr;
+    QToolButton* ToolButton5 = nullptr;
+    QToolButton* ToolButton6 = nullptr;
+    QToolButton* ToolButton7 = nullptr;
+    QToolButton* tbLookUp = nullptr;
+    QToolButton* tbSelectTranslator = nullptr;
+    QToolButton* ToolButton2 = nullptr;
+    QToolButton* ToolButton1 = nullptr;
+    QToolButton* ToolButton3 = nullptr;
+    QFrame* Panel1 = nullptr;
+    QPlainTextEdit* memText = nullptr;
+    QTextBrowser* DefaultWWW = nullptr;
+    QFrame* pnlBanner = nullptr;
+    QLabel* imgBanner = nullptr;
+    QStatusBar* sb = nullptr;
+    QLabel* sbText = nullptr;
+
+    // Menus and images
+    QMenu* PopupMenu1 = nullptr;
+    QMenu* popLanguages = nullptr;
+    QMenu* popTranslators = nullptr;
+    std::vector<QIcon> ImageList1;
+    std::vector<QIcon> ImageList2;
+
+    // State
+    std::string FTranslatorName;
+    std::string FCharset;
+    std::string FQuery;
+    std::string FResult;
+    std::vector<TTranslation> FHistory;
+    int32_t FHistoryIndex = 0;
+    bool FBannerBusy = false;
+
+    // Start-up
+    void InitializeWindow();
+    bool LoadConfig(const std::string& FileName);
+    void BuildTranslatorCatalogue();
+    void CheckStartupRegistration();
+    void RestoreStayOnTop();
+    void ApplyStayOnTop();
+
+    // Caption, history
+    void UpdateCaption();
+    void AddHistoryEntry();
+    void ShowHistoryEntry(int N);
+
+    // Selection
+    std::string SelectedTranslator() const;
+    std::string SelectedLanguage() const;
+    void SelectTranslatorByIndex(int N);
+    void SelectTranslatorByName(const std::string& Name);
+
+    // Translation
+    void RequestTranslation(const std::string& Text, bool Reverse);
+    void ShowResultPage(const std::string& FileName, const std::string& Result,
+                        const std::string& Charset, const std::string& TranslatorName);
+
+    // Command handlers
+    void actTranslateExecute();
+    void actClipboardExecute();
+    void actReverseExecute();
+    void actLookUpExecute();
+    void actTranslatorsExecute();
+    void actHideExecute();
+    void actShowExecute();
+    void actAboutExecute();
+    void actExitExecute();
+    void actCopyExecute();
+    void actRemoveFromStartUpExecute();
+    void actStayOnTopExecute();
+
+    // Event handlers
+    void FormShow();
+    void TrayIconClick();
+    // Returns true when the key has been consumed.
+    bool memTextKeyPress(int Key);
+    void memTextKeyDown(int Key);
+
+    // The status line's one text.
+    std::string StatusText() const;
+    void SetStatusText(const std::string& Text);
+
+    // Shows the window and brings it to the front.
+    void ShowWindow();
+
+    const TErrorGuard& Guard() const { return FGuard; }
+
+    // Ends the program at once at log-off, shut-down or a termination signal: no question,
+    // nothing written.
+    void EndSession();
+
+protected:
+    void showEvent(QShowEvent* Event) override;
+    void closeEvent(QCloseEvent* Event) override;
+    bool eventFilter(QObject* Watched, QEvent* Event) override;
+
+private:
+    void CreateActions();
+    void CreateControls();
+    void CreateMenus();
+    QAction* MakeAction(const char* Caption, const char* Hint, const QList<QKeySequence>& Keys,
+                        int ImageIndex, void (TfrmMain::*Handler)());
+    QToolButton* MakeButton(QAction* Action, bool HandCursor = true);
+    // Runs Fn through the error guard; every Qt-facing entry point goes through here.
+    void Guarded(const std::function<void()>& Fn) { FGuard.Run(Fn); }
+
+    std::unique_ptr<TMessageBoxDialogs> FOwnDialogs;
+    TDialogs& FDialogs;
+    TErrorGuard FGuard;
+    bool FEndingSession = false;
+};

@@ -1,0 +1,249 @@
+#include "AppFixture.h"
+
+#include "AppTexts.h"
+#include "ErrorGuard.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTextBrowser>
+#include <QTimer>
+#include <QToolButton>
+
+#include <stdexcept>
+
+namespace {
+
+struct TCommandRow
+{
+    QAction* TfrmMain::*Action;
+    const char* Caption;
+    const char* Hint;
+    const char* Shortcut; // as a menu shows it
+    int Image;
+};
+
+std::string Text(const QString& S)
+{
+    return S.toStdString();
+}
+
+} // namespace
+
+using TfrmMainTest = TAppFixture;
+
+TEST_F(TfrmMainTest, CommandTableMatchesTheDesign)
+{
+    TfrmMain& w = Start();
+    const TCommandRow rows[] = {
+        {&TfrmMain::actTranslate, "&Translate", "Translate current line from Language A to B", "Return", 3},
+        {&TfrmMain::actClipboard, "&Clipboard", "Copy the result into clipboard.", "Ctrl+Alt+C", 7},
+        {&TfrmMain::actReverse, "&Reverse", "Translate current line in the target language (B->A)", "Ctrl+Alt+R", 6},
+        {&TfrmMain::actLookUp, "&Look Up", "Tranlates two times (A->B->A)", "Ctrl+Alt+L", 2},
+        {&TfrmMain::actTranslators, "Translat&or", "Select another translator service.", "Ctrl+Alt+X", 0},
+        {&TfrmMain::actHide, "&Hide", "Hide translation window.", "Esc", 4},
+        {&TfrmMain::actShow, "&Show", "Show Translate window.", "Ctrl+Alt+T", 8},
+        {&TfrmMain::actAbout, "About", "About", "F1", 1},
+        {&TfrmMain::actExit, "E&xit", "Close the application.", "Alt+X", 5},
+        {&TfrmMain::actCopy, "Copy", "Copy result to clipboard.", "", 9},
+        {&TfrmMain::actRemoveFromStartUp, "StartUp?", nullptr, "", -1},
+        {&TfrmMain::actStayOnTop, "Stay On Top", nullptr, "", -1},
+    };
+    ASSERT_EQ(w.ActionList1.size(), std::size(rows));
+    for (std::size_t i = 0; i < std::size(rows); ++i) {
+        const TCommandRow& row = rows[i];
+        QAction* a = w.*(row.Action);
+        SCOPED_TRACE(row.Caption);
+        EXPECT_EQ(a, w.ActionList1[i]);
+        EXPECT_EQ(Text(a->text()), row.Caption);
+        if (row.Hint) {
+            EXPECT_EQ(Text(a->toolTip()), row.Hint);
+        }
+        EXPECT_EQ(Text(a->shortcut().toString(QKeySequence::PortableText)), row.Shortcut);
+        EXPECT_EQ(a->shortcutContext(), Qt::WindowShortcut);
+        EXPECT_EQ(a->property("ImageIndex").toInt(), row.Image);
+    }
+    EXPECT_TRUE(w.actStayOnTop->isCheckable());
+    EXPECT_FALSE(w.actStayOnTop->isChecked());
+}
+
+TEST_F(TfrmMainTest, TrayMenuAndToolBarOrder)
+{
+    TfrmMain& w = Start();
+    std::vector<QAction*> expected = {w.actTranslate, nullptr, w.actShow, w.actHide, nullptr,
+                                      w.actStayOnTop, w.actRemoveFromStartUp, nullptr, w.actAbout,
+                                      nullptr, w.actExit};
+    expected.insert(expected.begin() + 1, w.actClipboard);
+    const QList<QAction*> items = w.PopupMenu1->actions();
+    ASSERT_EQ(static_cast<std::size_t>(items.size()), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        if (expected[i])
+            EXPECT_EQ(items[static_cast<qsizetype>(i)], expected[i]) << i;
+        else
+            EXPECT_TRUE(items[static_cast<qsizetype>(i)]->isSeparator()) << i;
+    }
+
+    EXPECT_EQ(w.xtbTranslate->menu(), w.popLanguages);
+    EXPECT_EQ(w.tbSelectTranslator->menu(), w.popTranslators);
+    EXPECT_EQ(Text(w.ToolButton6->toolTip()), "Translates the clipboard.");
+    EXPECT_EQ(w.ToolButton7->cursor().shape(), Qt::ArrowCursor);
+    EXPECT_EQ(w.tbLookUp->cursor().shape(), Qt::PointingHandCursor);
+}
+
+TEST_F(TfrmMainTest, StartsAsDesigned)
+{
+    TfrmMain& w = Start();
+    EXPECT_TRUE(w.windowFlags().testFlag(Qt::Tool));
+    EXPECT_TRUE(w.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    EXPECT_EQ(w.pos(), QPoint(299, 231));
+    EXPECT_EQ(Text(w.memText->toPlainText()), InitialText);
+    EXPECT_EQ(w.memText->textCursor().selectedText(), w.memText->toPlainText());
+    EXPECT_EQ(w.memText->palette().color(QPalette::Base), QColor(244, 243, 245));
+    EXPECT_TRUE(w.DefaultWWW->toPlainText().isEmpty());
+    EXPECT_EQ(w.StatusText(), "");
+    EXPECT_EQ(w.FHistoryIndex, 0);
+
+    w.pnlBanner->show();
+    w.show();
+    EXPECT_FALSE(w.pnlBanner->isVisible());
+}
+
+TEST_F(TfrmMainTest, EnterTranslatesOnceAndNeverBreaksTheLine)
+{
+    TfrmMain& w = Start();
+    w.show();
+    w.activateWindow();
+    w.memText->setFocus();
+    w.memText->setPlainText("one");
+    QSignalSpy translate(w.actTranslate, &QAction::triggered);
+    QTest::keyClick(w.memText, Qt::Key_Return);
+    QTest::keyClick(w.memText, Qt::Key_Enter);
+    QTest::keyClick(w.memText, Qt::Key_Return, Qt::ShiftModifier);
+    EXPECT_EQ(translate.count(), 3);
+    EXPECT_EQ(Text(w.memText->toPlainText()), "one");
+}
+
+TEST_F(TfrmMainTest, EscHidesAndCloseRequestsOnlyHide)
+{
+    TfrmMain& w = Start();
+    QSignalSpy quitting(qApp, &QCoreApplication::aboutToQuit);
+
+    w.show();
+    QTest::keyClick(w.memText, Qt::Key_Escape);
+    EXPECT_FALSE(w.isVisible());
+
+    w.show();
+    EXPECT_FALSE(w.close());
+    EXPECT_FALSE(w.isVisible());
+
+    w.actShow->trigger();
+    EXPECT_TRUE(w.isVisible());
+    w.actHide->trigger();
+    EXPECT_FALSE(w.isVisible());
+    w.TrayIconClick();
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_EQ(quitting.count(), 0);
+}
+
+TEST_F(TfrmMainTest, ArrowKeysRecallTheHistory)
+{
+    TfrmMain& w = Start();
+    w.show();
+    w.memText->setPlainText("typed");
+
+    // Empty history: nothing visible happens.
+    QTest::keyClick(w.memText, Qt::Key_Up);
+    QTest::keyClick(w.memText, Qt::Key_Down);
+    EXPECT_EQ(Text(w.memText->toPlainText()), "typed");
+    EXPECT_EQ(w.FHistoryIndex, 0);
+
+    w.FHistory = {{"", "", "", "first", "1"}, {"", "", "", "second", "2"}, {"", "", "", "third", "3"}};
+    w.FHistoryIndex = 2;
+    struct
+    {
+        Qt::Key Key;
+        int Index;
+        const char* Shown;
+    } steps[] = {
+        {Qt::Key_Down, 2, "third"}, // the newest again
+        {Qt::Key_Up, 1, "second"},  {Qt::Key_Up, 0, "first"},
+        {Qt::Key_Up, 0, "first"}, // the oldest again
+        {Qt::Key_Down, 1, "second"},
+    };
+    for (const auto& step : steps) {
+        QTest::keyClick(w.memText, step.Key);
+        EXPECT_EQ(w.FHistoryIndex, step.Index);
+        EXPECT_EQ(Text(w.memText->toPlainText()), step.Shown);
+    }
+    EXPECT_EQ(w.FHistory.size(), 3u);
+}
+
+TEST_F(TfrmMainTest, HistoryEntriesNeedAQuery)
+{
+    TfrmMain& w = Start();
+    w.FQuery = "";
+    w.FResult = "x";
+    w.AddHistoryEntry();
+    EXPECT_TRUE(w.FHistory.empty());
+
+    w.FQuery = "hello";
+    w.FResult = "hallo";
+    w.AddHistoryEntry();
+    w.AddHistoryEntry();
+    ASSERT_EQ(w.FHistory.size(), 2u);
+    EXPECT_EQ(w.FHistory[1].Query, "hello");
+    EXPECT_EQ(w.FHistory[1].Result, "hallo");
+    EXPECT_EQ(w.FHistory[1].Reserved, "");
+    EXPECT_EQ(w.FHistoryIndex, 1);
+}
+
+TEST_F(TfrmMainTest, CaptionReplacesAmpersandsWithBlanks)
+{
+    TfrmMain& w = Start();
+    w.tbSelectTranslator->setText("A&B");
+    w.UpdateCaption();
+    EXPECT_EQ(Text(w.windowTitle()), std::string("Parlino  on A B [") + w.SelectedLanguage() + "]");
+}
+
+// Runs the event loop with Fn queued; returns the loop's exit code, or -1 when nothing ended it.
+static int RunLoop(const std::function<void()>& Fn)
+{
+    QTimer::singleShot(0, Fn);
+    QTimer::singleShot(1500, [] { QCoreApplication::exit(-1); });
+    return QCoreApplication::exec();
+}
+
+TEST_F(TfrmMainTest, ExitAsksAndEndsOnlyOnYes)
+{
+    TfrmMain& w = Start();
+    Dialogs.Answers = {false};
+    EXPECT_EQ(RunLoop([&] { w.actExit->trigger(); }), -1);
+    ASSERT_EQ(Dialogs.Questions.size(), 1u);
+    EXPECT_EQ(Dialogs.Questions[0], "This operation will close the application.\r\nDo you really want to do that?!");
+    EXPECT_TRUE(w.isVisible());
+
+    Dialogs.Answers = {true};
+    w.hide();
+    EXPECT_EQ(RunLoop([&] { w.actExit->trigger(); }), 0);
+    EXPECT_EQ(Dialogs.Questions.size(), 2u);
+}
+
+TEST_F(TfrmMainTest, ErrorGuardAddsAFullStop)
+{
+    const struct
+    {
+        const char* Message;
+        const char* Shown;
+    } rows[] = {{"Disk full", "Disk full."}, {"Disk full.", "Disk full."}, {"", "."}, {"a.b", "a.b."}};
+    for (const auto& row : rows)
+        EXPECT_EQ(TErrorGuard::BoxText(row.Message), row.Shown);
+
+    TfrmMain& w = Start();
+    EXPECT_FALSE(w.Guard().Run([] { throw std::runtime_error("Cannot write config.xml"); }));
+    ASSERT_EQ(Dialogs.Errors.size(), 1u);
+    EXPECT_EQ(Dialogs.Errors[0].first, "Parlino");
+    EXPECT_EQ(Dialogs.Errors[0].second, "Cannot write config.xml.");
+}
