@@ -1,0 +1,18 @@
+#pragma once
+
+// Names of the configuration elements and attributes, upper case: the lookups upper-case each
+// child's name and compare it with one of these.
+inline constexpr const char* KeyTranslator = "TRANSLATOR";
+inline constexpr const char* KeyName = "NAME";
+inline constexpr const char* KeySelected = "SELECTED";
+inline constexpr const char* KeyDescription = "DESCRIPTION";
+inline constexpr const char* KeySelTrans = "SELTRANS";
+inline constexpr const char* KeyLangPair = "LANGPAIR";
+inline constexpr const char* KeyValue = "VALUE";
+inline constexpr const char* KeySelLang = "SELLANG";
+inline constexpr const char* KeyCharset = "CHARSET";
+inline constexpr const char* KeyUrl = "URL";
+inline constexpr const char* KeySyntax = "SYNTAX";
+inline constexpr const char* KeyLSep = "LSEP";
+inline constexpr const char* KeyTranslationStart = "TRANSLATIONSTART";
+inline constexpr const char* KeyTranslationEnd = "TRANSLATIONEND";
