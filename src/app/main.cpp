@@ -38,7 +38,6 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(ApplicationTitle);
-    QApplication::setApplicationDisplayName(ApplicationTitle);
     // The program lives in the notification area: hiding the last window does not end it.
     QApplication::setQuitOnLastWindowClosed(false);
     InstallTerminationSignals();
