@@ -1,0 +1,372 @@
+#pragma once
+
+// A small XML document held in memory as a tree: a prolog (declaration, comments, document type,
+// stylesheet) and one root element. Text is kept as single-byte strings exactly as read; nothing
+// converts character sets. The reader and writer reproduce a document they wrote byte for byte.
+
+#include <cstdint>
+#include <functional>
+#include <iosfwd>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+class TSimpleXml;
+class TSimpleXmlElem;
+class TSimpleXmlElems;
+class TSimpleXmlProps;
+class TSimpleXmlReader;
+class TSimpleXmlWriter;
+
+// Raised for malformed input; the message says what was wrong.
+class TSimpleXmlInvalid : public std::runtime_error
+{
+public:
+    using std::runtime_error::runtime_error;
+};
+
+using TOnSimpleXmlParsed = std::function<void(TSimpleXml* Sender, const std::string& Name)>;
+using TOnValueParsed =
+    std::function<void(TSimpleXml* Sender, const std::string& Name, const std::string& Value)>;
+using TOnSimpleProgress = std::function<void(TSimpleXml* Sender, int32_t Position, int32_t Total)>;
+
+// Resolves character references: numbers 0..100, 232 and 233 become that byte, other numbers
+// vanish, "lt" and "gt" become "<" and ">", anything else stays as written. With CollapseBlanks a
+// CR, LF or space that follows a CR, LF or space in the result is dropped.
+std::string DecodeXmlText(const std::string& Text, bool CollapseBlanks);
+// Replaces the five markup characters by decimal character references.
+std::string EncodeXmlText(const std::string& Text);
+
+// One attribute.
+class TSimpleXmlProp
+{
+public:
+    TSimpleXmlProp(TSimpleXmlProps* Parent, const std::string& Name, const std::string& Value);
+    TSimpleXmlProp(const TSimpleXmlProp&) = delete;
+    TSimpleXmlProp& operator=(const TSimpleXmlProp&) = delete;
+
+    const std::string& Name() const { return FName; }
+    // Same rule as an element: an empty or unchanged name is ignored, and the list's lookup key
+    // follows the new name.
+    void SetName(const std::string& Name);
+    const std::string& Value() const { return FValue; }
+    void SetValue(const std::string& Value) { FValue = Value; }
+    TSimpleXmlProps* Parent() const { return FParent; }
+    const std::string& Prefix() const { return FPrefix; }
+    void SetPrefix(const std::string& Prefix) { FPrefix = Prefix; }
+
+private:
+    std::string FName;
+    std::string FValue;
+    TSimpleXmlProps* FParent;
+    std::string FPrefix;
+};
+
+// The attributes of one element, in document order. Duplicate names are allowed.
+class TSimpleXmlProps
+{
+public:
+    using TEntry = std::pair<std::string, std::unique_ptr<TSimpleXmlProp>>;
+
+    class const_iterator
+    {
+    public:
+        explicit const_iterator(std::vector<TEntry>::const_iterator It) : FIt(It) {}
+        TSimpleXmlProp* operator*() const { return FIt->second.get(); }
+        const_iterator& operator++() { ++FIt; return *this; }
+        bool operator==(const const_iterator& Other) const { return FIt == Other.FIt; }
+        bool operator!=(const const_iterator& Other) const { return FIt != Other.FIt; }
+
+    private:
+        std::vector<TEntry>::const_iterator FIt;
+    };
+
+    TSimpleXmlProps() = default;
+    virtual ~TSimpleXmlProps();
+    TSimpleXmlProps(const TSimpleXmlProps&) = delete;
+    TSimpleXmlProps& operator=(const TSimpleXmlProps&) = delete;
+
+    int Count() const { return static_cast<int>(FEntries.size()); }
+    // Throws std::out_of_range outside 0..Count-1.
+    TSimpleXmlProp* Item(int Index) const;
+    // Case-insensitive; the last of several equal names wins. Null when none matches.
+    TSimpleXmlProp* ItemByName(const std::string& Name) const;
+    // Appends without looking for an existing attribute of that name.
+    TSimpleXmlProp* Add(const std::string& Name, const std::string& Value);
+    std::string ValueOf(const std::string& Name, const std::string& Default = std::string()) const;
+    virtual void Clear();
+
+    // Reads attributes up to the first "/", ">" or "?" (left unread) or the end of the data.
+    void LoadFromStream(std::istream& Stream);
+    // Writes each attribute as a blank, [prefix ":"] name, "=" and the quoted, encoded value.
+    void SaveToStream(std::ostream& Stream) const;
+
+    const_iterator begin() const { return const_iterator(FEntries.begin()); }
+    const_iterator end() const { return const_iterator(FEntries.end()); }
+
+private:
+    friend class TSimpleXmlProp;
+    friend class TSimpleXmlReader;
+
+    void Rename(const TSimpleXmlProp* Prop, const std::string& Name);
+
+    std::vector<TEntry> FEntries;
+    // Upper-cased key to position, rebuilt on the first lookup after a change.
+    mutable std::unordered_map<std::string, int> FIndex;
+    mutable bool FIndexValid = false;
+};
+
+// The children of one element, in document order, each under the name it had when appended.
+class TSimpleXmlElems
+{
+public:
+    using TEntry = std::pair<std::string, std::unique_ptr<TSimpleXmlElem>>;
+
+    class const_iterator
+    {
+    public:
+        explicit const_iterator(std::vector<TEntry>::const_iterator It) : FIt(It) {}
+        TSimpleXmlElem* operator*() const { return FIt->second.get(); }
+        const_iterator& operator++() { ++FIt; return *this; }
+        bool operator==(const const_iterator& Other) const { return FIt == Other.FIt; }
+        bool operator!=(const const_iterator& Other) const { return FIt != Other.FIt; }
+
+    private:
+        std::vector<TEntry>::const_iterator FIt;
+    };
+
+    explicit TSimpleXmlElems(TSimpleXmlElem* Parent) : FParent(Parent) {}
+    virtual ~TSimpleXmlElems();
+    TSimpleXmlElems(const TSimpleXmlElems&) = delete;
+    TSimpleXmlElems& operator=(const TSimpleXmlElems&) = delete;
+
+    int Count() const { return static_cast<int>(FEntries.size()); }
+    // Null at or beyond Count; throws std::out_of_range for a negative index.
+    TSimpleXmlElem* Item(int Index) const;
+    // Case-insensitive; the last of several equal names wins. Null when none matches.
+    TSimpleXmlElem* ItemByName(const std::string& Name) const;
+    TSimpleXmlElem* Parent() const { return FParent; }
+    virtual void Clear();
+
+    // Reads nodes until an end tag, whose name goes to EndTagName (empty at the end of the data).
+    void LoadFromStream(std::istream& Stream, TSimpleXml* Document, std::string& EndTagName);
+    // Writes every child at Level.
+    void SaveToStream(std::ostream& Stream, const std::string& Level, TSimpleXml* Document) const;
+
+    const_iterator begin() const { return const_iterator(FEntries.begin()); }
+    const_iterator end() const { return const_iterator(FEntries.end()); }
+
+private:
+    friend class TSimpleXmlElem;
+    friend class TSimpleXmlReader;
+    friend class TSimpleXmlWriter;
+
+    void Append(std::unique_ptr<TSimpleXmlElem> Elem);
+    void Rename(const TSimpleXmlElem* Elem, const std::string& Name);
+
+    TSimpleXmlElem* FParent;
+    std::vector<TEntry> FEntries;
+    mutable std::unordered_map<std::string, int> FIndex;
+    mutable bool FIndexValid = false;
+};
+
+// A node of the tree. Only TSimpleXmlElemClassic (an element) has a name, children and attributes
+// after reading; the other kinds hold their text in Value.
+class TSimpleXmlElem
+{
+public:
+    TSimpleXmlElem() = default;
+    virtual ~TSimpleXmlElem();
+    TSimpleXmlElem(const TSimpleXmlElem&) = delete;
+    TSimpleXmlElem& operator=(const TSimpleXmlElem&) = delete;
+
+    const std::string& Name() const { return FName; }
+    // An empty or unchanged name is ignored; the parent's lookup key follows the new name.
+    void SetName(const std::string& Name);
+    const std::string& Value() const { return FValue; }
+    void SetValue(const std::string& Value) { FValue = Value; }
+    // The value as a 64-bit integer (decimal, or hexadecimal after "$" or "0x"), -1 when it is
+    // not one.
+    int64_t IntValue() const;
+    void SetIntValue(int64_t Value);
+    const std::string& Prefix() const { return FPrefix; }
+    TSimpleXmlElem* Parent() const { return FParent; }
+
+    // Both lists are created empty on first access.
+    TSimpleXmlElems& Items() const;
+    TSimpleXmlProps& Properties() const;
+    bool HasItems() const { return FItems != nullptr; }
+    bool HasProperties() const { return FProperties != nullptr; }
+
+    // This node and all nodes below it.
+    int NodeCount() const;
+    // Frees children and attributes; keeps Name, Value and Prefix.
+    virtual void Clear();
+
+    virtual void LoadFromStream(std::istream& Stream, TSimpleXml* Document) = 0;
+    virtual void SaveToStream(std::ostream& Stream, const std::string& Level,
+                              TSimpleXml* Document) const = 0;
+    // The node as SaveToStream writes it at no indentation.
+    std::string SaveToString() const;
+
+protected:
+    friend class TSimpleXmlElems;
+    friend class TSimpleXmlReader;
+    friend class TSimpleXmlWriter;
+
+    std::string FName;
+    TSimpleXmlElem* FParent = nullptr;
+    mutable std::unique_ptr<TSimpleXmlElems> FItems;
+    mutable std::unique_ptr<TSimpleXmlProps> FProperties;
+    std::string FValue;
+    std::string FPrefix;
+};
+
+// An element: <name attributes>content</name> or <name attributes/>.
+class TSimpleXmlElemClassic : public TSimpleXmlElem
+{
+public:
+    void LoadFromStream(std::istream& Stream, TSimpleXml* Document) override;
+    void SaveToStream(std::ostream& Stream, const std::string& Level,
+                      TSimpleXml* Document) const override;
+};
+
+// A run of character data beside other children.
+class TSimpleXmlElemText : public TSimpleXmlElem
+{
+public:
+    void LoadFromStream(std::istream& Stream, TSimpleXml* Document) override;
+    void SaveToStream(std::ostream& Stream, const std::string& Level,
+                      TSimpleXml* Document) const override;
+};
+
+// <!-- Value -->
+class TSimpleXmlElemComment : public TSimpleXmlElem
+{
+public:
+    void LoadFromStream(std::istream& Stream, TSimpleXml* Document) override;
+    void SaveToStream(std::ostream& Stream, const std::string& Level,
+                      TSimpleXml* Document) const override;
+};
+
+// <![CDATA[ Value ]]>
+class TSimpleXmlElemCData : public TSimpleXmlElem
+{
+public:
+    void LoadFromStream(std::istream& Stream, TSimpleXml* Document) override;
+    void SaveToStream(std::ostream& Stream, const std::string& Level,
+                      TSimpleXml* Document) const override;
+};
+
+// <?xml version="..." encoding="..." standalone="yes"?>
+class TSimpleXmlElemHeader : public TSimpleXmlElem
+{
+public:
+    bool Standalone() const { return FStandalone; }
+    void SetStandalone(bool Standalone) { FStandalone = Standalone; }
+    const std::string& Encoding() const { return FEncoding; }
+    void SetEncoding(const std::string& Encoding) { FEncoding = Encoding; }
+    const std::string& Version() const { return FVersion; }
+    void SetVersion(const std::string& Version) { FVersion = Version; }
+
+    void LoadFromStream(std::istream& Stream, TSimpleXml* Document) override;
+    void SaveToStream(std::ostream& Stream, const std::string& Level,
+                      TSimpleXml* Document) const override;
+
+private:
+    bool FStandalone = false;
+    std::string FEncoding = "iso-8859-1";
+    std::string FVersion = "1.0";
+};
+
+// <!DOCTYPE Value>
+class TSimpleXmlElemDocType : public TSimpleXmlElem
+{
+public:
+    void LoadFromStream(std::istream& Stream, TSimpleXml* Document) override;
+    void SaveToStream(std::ostream& Stream, const std::string& Level,
+                      TSimpleXml* Document) const override;
+};
+
+// <?xml-stylesheet pseudo-attributes?>, the pseudo-attributes kept in Properties.
+class TSimpleXmlElemSheet : public TSimpleXmlElem
+{
+public:
+    void LoadFromStream(std::istream& Stream, TSimpleXml* Document) override;
+    void SaveToStream(std::ostream& Stream, const std::string& Level,
+                      TSimpleXml* Document) const override;
+};
+
+// The nodes before the root element.
+class TSimpleXmlElemsProlog
+{
+public:
+    TSimpleXmlElemsProlog() = default;
+    ~TSimpleXmlElemsProlog();
+    TSimpleXmlElemsProlog(const TSimpleXmlElemsProlog&) = delete;
+    TSimpleXmlElemsProlog& operator=(const TSimpleXmlElemsProlog&) = delete;
+
+    int Count() const { return static_cast<int>(FItems.size()); }
+    // Throws std::out_of_range outside 0..Count-1.
+    TSimpleXmlElem* Item(int Index) const;
+    void Clear();
+
+    // Reads prolog nodes and stops in front of the root element's "<".
+    void LoadFromStream(std::istream& Stream, TSimpleXml* Document);
+    // Writes every node without indentation; an empty prolog first gets a header.
+    void SaveToStream(std::ostream& Stream, TSimpleXml* Document);
+
+private:
+    friend class TSimpleXmlReader;
+    friend class TSimpleXmlWriter;
+
+    std::vector<std::unique_ptr<TSimpleXmlElem>> FItems;
+};
+
+// The document.
+class TSimpleXml
+{
+public:
+    TSimpleXml();
+    virtual ~TSimpleXml();
+    TSimpleXml(const TSimpleXml&) = delete;
+    TSimpleXml& operator=(const TSimpleXml&) = delete;
+
+    const std::string& FileName() const { return FFileName; }
+    // Stores the name, then loads that file.
+    void SetFileName(const std::string& FileName);
+    // Created with the document and never replaced; loading clears it and reads into it.
+    TSimpleXmlElemClassic& Root() const { return *FRoot; }
+    TSimpleXmlElemsProlog& Prolog() const { return *FProlog; }
+
+    // Each load first empties the document; references to earlier nodes become invalid. On
+    // malformed input TSimpleXmlInvalid is thrown and the tree keeps what was read before.
+    void LoadFromFile(const std::string& FileName);
+    void LoadFromString(const std::string& Text);
+    void LoadFromStream(std::istream& Stream);
+    // Replaces an existing file's content; throws std::runtime_error when it cannot be written.
+    void SaveToFile(const std::string& FileName);
+    void SaveToStream(std::ostream& Stream);
+    std::string SaveToString();
+
+    TOnSimpleXmlParsed OnTagParsed;
+    TOnValueParsed OnValueParsed;
+    TOnSimpleProgress OnLoadProgress;
+    TOnSimpleProgress OnSaveProgress;
+
+private:
+    friend class TSimpleXmlReader;
+    friend class TSimpleXmlWriter;
+
+    void DoLoadProgress(int64_t Position, int64_t Total);
+    void DoSaveProgress();
+
+    std::string FFileName;
+    std::unique_ptr<TSimpleXmlElemClassic> FRoot;
+    std::unique_ptr<TSimpleXmlElemsProlog> FProlog;
+    int32_t FSaveTotal = 0;
+    int32_t FSavePosition = 0;
+};
