@@ -1,0 +1,55 @@
+#include "ConfigLookups.h"
+
+#include "SimpleXml.h"
+
+namespace {
+
+bool NameMatches(const std::string& Name, const std::string& Key)
+{
+    if (Name.size() != Key.size())
+        return false;
+    return UpperCaseAZ(Name) == Key;
+}
+
+} // namespace
+
+std::string UpperCaseAZ(std::string Text)
+{
+    for (char& c : Text)
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 'a' + 'A');
+    return Text;
+}
+
+TSimpleXmlElem* FindChild(const TSimpleXmlElem* Elem, const std::string& Key)
+{
+    if (!Elem || !Elem->HasItems())
+        return nullptr;
+    for (TSimpleXmlElem* child : Elem->Items())
+        // Only elements have names; text and comment nodes never match, even an empty key.
+        if (dynamic_cast<TSimpleXmlElemClassic*>(child) && NameMatches(child->Name(), Key))
+            return child;
+    return nullptr;
+}
+
+std::string GetChildValue(const TSimpleXmlElem* Elem, const std::string& Key)
+{
+    const TSimpleXmlElem* child = FindChild(Elem, Key);
+    return child ? child->Value() : std::string();
+}
+
+TSimpleXmlElems* FindChildItems(const TSimpleXmlElem* Elem, const std::string& Key)
+{
+    const TSimpleXmlElem* child = FindChild(Elem, Key);
+    return child ? &child->Items() : nullptr;
+}
+
+TSimpleXmlProp* FindProperty(const TSimpleXmlElem* Elem, const std::string& Key)
+{
+    if (!Elem || !Elem->HasProperties())
+        return nullptr;
+    for (TSimpleXmlProp* prop : Elem->Properties())
+        if (NameMatches(prop->Name(), Key))
+            return prop;
+    return nullptr;
+}

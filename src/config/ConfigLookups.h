@@ -1,0 +1,24 @@
+#pragma once
+
+#include <string>
+
+class TSimpleXmlElem;
+class TSimpleXmlElems;
+class TSimpleXmlProp;
+
+// Lookups in the configuration document. Key is upper case; a child matches when its name,
+// upper-cased in the letters a to z only, equals Key. Children are tried in document order and the
+// first match wins, so of two equal names the first counts. A null element finds nothing.
+
+// The text of the first matching child element; empty text when there is none.
+std::string GetChildValue(const TSimpleXmlElem* Elem, const std::string& Key);
+// The first matching child element, or null.
+TSimpleXmlElem* FindChild(const TSimpleXmlElem* Elem, const std::string& Key);
+// The child list of the first matching child element (empty when it has no children), or null
+// when no child matches.
+TSimpleXmlElems* FindChildItems(const TSimpleXmlElem* Elem, const std::string& Key);
+// The first matching attribute of the element itself, or null.
+TSimpleXmlProp* FindProperty(const TSimpleXmlElem* Elem, const std::string& Key);
+
+// Text with the letters a to z upper-cased and every other byte unchanged.
+std::string UpperCaseAZ(std::string Text);
