@@ -1,0 +1,117 @@
+#include "HtmlParser.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+namespace
+{
+
+// Position (from 1) of the first Pattern in Text at or after From, or 0: also for an empty
+// Pattern or Text and a From below 1.
+std::size_t Find(const std::string& Pattern, const std::string& Text, std::size_t From)
+{
+    if (Pattern.empty() || Text.empty() || From < 1)
+        return 0;
+    const std::size_t Pos = Text.find(Pattern, From - 1);
+    return Pos == std::string::npos ? 0 : Pos + 1;
+}
+
+std::string ReadJoinedLines(const std::string& FileName)
+{
+    struct TCloser
+    {
+        void operator()(std::FILE* F) const { std::fclose(F); }
+    };
+    std::unique_ptr<std::FILE, TCloser> File(std::fopen(FileName.c_str(), "rb"));
+    if (!File)
+        throw THtmlParserFileError("Cannot open file \"" + FileName + "\": " + std::strerror(errno));
+
+    // Every line end and every lone CR vanishes, so dropping all CR and LF bytes joins the lines.
+    std::string Text;
+    char Buffer[65536];
+    for (;;)
+    {
+        const std::size_t Count = std::fread(Buffer, 1, sizeof Buffer, File.get());
+        for (std::size_t i = 0; i < Count; ++i)
+        {
+            if (Buffer[i] != '\r' && Buffer[i] != '\n')
+                Text.push_back(Buffer[i]);
+        }
+        if (Count < sizeof Buffer)
+            break;
+    }
+    if (std::ferror(File.get()))
+        throw THtmlParserFileError("Cannot read file \"" + FileName + "\": " + std::strerror(errno));
+    return Text;
+}
+
+} // namespace
+
+void THtmlParser::AddKey(const std::string& Keyword, const std::string& OpenMarker,
+                         const std::string& CloseMarker)
+{
+    FKeys.push_back(TKey{Keyword, TParserInf{OpenMarker, CloseMarker}});
+}
+
+void THtmlParser::ClearKeys()
+{
+    FKeys.clear();
+}
+
+void THtmlParser::SetFileName(const std::string& Value)
+{
+    if (Value == FFileName)
+        return;
+    FFileName = Value;
+    ParseFile();
+}
+
+void THtmlParser::ParseFile()
+{
+    ParseText(ReadJoinedLines(FFileName));
+}
+
+void THtmlParser::ParseText(const std::string& Text)
+{
+    // Matches of an earlier parse may name keys that have since been cleared, so they never
+    // outlive the parse that found them.
+    FMatches.clear();
+    for (std::size_t KeyIndex = 0; KeyIndex < FKeys.size(); ++KeyIndex)
+    {
+        const TParserInf& Inf = FKeys[KeyIndex].Inf;
+        std::size_t P = Find(Inf.OpenMarker, Text, 1);
+        while (P != 0)
+        {
+            TTagMatch Match;
+            Match.MarkerStart = P;
+            Match.TextStart = P + Inf.OpenMarker.size();
+            // The closing marker is looked for from the opening marker's own position.
+            Match.TextEnd = Find(Inf.CloseMarker, Text, P);
+            Match.KeyIndex = KeyIndex;
+            FMatches.push_back(Match);
+            P = Find(Inf.OpenMarker, Text, P + Inf.OpenMarker.size());
+        }
+    }
+    // Stable, so occurrences of two keys at one position come in the order of the keys.
+    std::stable_sort(FMatches.begin(), FMatches.end(),
+                     [](const TTagMatch& A, const TTagMatch& B) { return A.MarkerStart < B.MarkerStart; });
+
+    // A handler that adds or clears keys must not disturb the reports of this parse.
+    const std::vector<TTagMatch> Found = FMatches;
+    std::vector<std::string> Keywords;
+    Keywords.reserve(FKeys.size());
+    for (const TKey& Key : FKeys)
+        Keywords.push_back(Key.Keyword);
+
+    for (const TTagMatch& Match : Found)
+    {
+        std::string Results;
+        if (Match.TextEnd > Match.TextStart)
+            Results = Text.substr(Match.TextStart - 1, Match.TextEnd - Match.TextStart);
+        if (OnKeyFound)
+            OnKeyFound(this, Keywords[Match.KeyIndex], Results, Text);
+    }
+}
