@@ -213,6 +213,7 @@ public:
     std::string SaveToString() const;
 
 protected:
+    friend class TSimpleXml;
     friend class TSimpleXmlElems;
     friend class TSimpleXmlReader;
     friend class TSimpleXmlWriter;
@@ -320,8 +321,11 @@ public:
     void SaveToStream(std::ostream& Stream, TSimpleXml* Document);
 
 private:
+    friend class TSimpleXml;
     friend class TSimpleXmlReader;
-    friend class TSimpleXmlWriter;
+
+    // A document is never written without a declaration.
+    void EnsureHeader();
 
     std::vector<std::unique_ptr<TSimpleXmlElem>> FItems;
 };

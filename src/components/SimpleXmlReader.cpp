@@ -1,0 +1,739 @@
+#include "SimpleXmlReader.h"
+
+#include <cstring>
+#include <istream>
+#include <iterator>
+#include <string_view>
+#include <vector>
+
+namespace
+{
+
+bool IsBlank(unsigned char C)
+{
+    return C == 9 || C == 10 || C == 13 || C == 32;
+}
+
+bool IsLetter(unsigned char C)
+{
+    return (C >= 'A' && C <= 'Z') || (C >= 'a' && C <= 'z');
+}
+
+bool IsDigit(unsigned char C)
+{
+    return C >= '0' && C <= '9';
+}
+
+bool IsAttributeNameChar(unsigned char C)
+{
+    return IsLetter(C) || IsDigit(C) || C == '-' || C == '_';
+}
+
+std::string Byte(unsigned char C)
+{
+    return std::string(1, static_cast<char>(C));
+}
+
+int HexDigit(unsigned char C)
+{
+    if (IsDigit(C))
+        return C - '0';
+    if (C >= 'a' && C <= 'f')
+        return C - 'a' + 10;
+    if (C >= 'A' && C <= 'F')
+        return C - 'A' + 10;
+    return -1;
+}
+
+// The text of a character reference as a number: decimal, or hexadecimal after "x" or "0x".
+// Numbers too large for 64 bits still count as numbers (they are dropped like any other
+// unknown code), so they saturate instead of failing.
+bool ReferenceNumber(const std::string& Text, uint64_t& Number)
+{
+    size_t I = 0;
+    unsigned Base = 10;
+    if (Text.size() >= 2 && Text[0] == '0' && (Text[1] == 'x' || Text[1] == 'X'))
+    {
+        I = 2;
+        Base = 16;
+    }
+    else if (!Text.empty() && (Text[0] == 'x' || Text[0] == 'X'))
+    {
+        I = 1;
+        Base = 16;
+    }
+    if (I >= Text.size())
+        return false;
+    Number = 0;
+    for (; I < Text.size(); ++I)
+    {
+        const int Digit = Base == 16 ? HexDigit(static_cast<unsigned char>(Text[I]))
+                                     : (IsDigit(static_cast<unsigned char>(Text[I])) ? Text[I] - '0' : -1);
+        if (Digit < 0)
+            return false;
+        if (Number > (UINT64_MAX - static_cast<uint64_t>(Digit)) / Base)
+            Number = UINT64_MAX;
+        else
+            Number = Number * Base + static_cast<uint64_t>(Digit);
+    }
+    return true;
+}
+
+std::string LowerCase(std::string Text)
+{
+    for (char& C : Text)
+        if (C >= 'A' && C <= 'Z')
+            C = static_cast<char>(C - 'A' + 'a');
+    return Text;
+}
+
+std::string TrimControls(const std::string& Text)
+{
+    size_t First = 0;
+    size_t Last = Text.size();
+    while (First < Last && static_cast<unsigned char>(Text[First]) <= ' ')
+        ++First;
+    while (Last > First && static_cast<unsigned char>(Text[Last - 1]) <= ' ')
+        --Last;
+    return Text.substr(First, Last - First);
+}
+
+const char* const CommentEnd = "Invalid Comment: Unexpected end of data";
+const char* const CDataEnd = "Invalid CDATA: Unexpected end of data";
+const char* const SheetEnd = "Invalid Stylesheet: Unexpected end of data";
+
+} // namespace
+
+std::string DecodeXmlText(const std::string& Text, bool CollapseBlanks)
+{
+    enum class TState { Outside, AfterAmpersand, InReference };
+    TState State = TState::Outside;
+    bool Numeric = false;
+    std::string Reference;
+    std::string Result;
+    Result.reserve(Text.size());
+
+    auto IsLineOrSpace = [](unsigned char C) { return C == 10 || C == 13 || C == 32; };
+    auto Plain = [&](unsigned char C) {
+        if (C == '&')
+        {
+            State = TState::AfterAmpersand;
+            Numeric = false;
+            Reference.clear();
+            return;
+        }
+        if (CollapseBlanks && IsLineOrSpace(C) && !Result.empty() &&
+            IsLineOrSpace(static_cast<unsigned char>(Result.back())))
+            return;
+        Result += static_cast<char>(C);
+    };
+    auto WriteBack = [&] {
+        Result += '&';
+        if (Numeric)
+            Result += '#';
+        Result += Reference;
+    };
+
+    for (const char Ch : Text)
+    {
+        const auto C = static_cast<unsigned char>(Ch);
+        switch (State)
+        {
+        case TState::Outside:
+            Plain(C);
+            break;
+        case TState::AfterAmpersand:
+            if (C == '#')
+            {
+                Numeric = true;
+                State = TState::InReference;
+            }
+            else if (IsLetter(C))
+            {
+                Reference = Byte(C);
+                State = TState::InReference;
+            }
+            else
+            {
+                Result += '&';
+                State = TState::Outside;
+                Plain(C);
+            }
+            break;
+        case TState::InReference:
+            if (IsLetter(C) || IsDigit(C))
+            {
+                Reference += static_cast<char>(C);
+            }
+            else if (C == ';')
+            {
+                State = TState::Outside;
+                uint64_t Number = 0;
+                if (ReferenceNumber(Reference, Number))
+                {
+                    // Only these codes are known; every other number is dropped.
+                    if (Number <= 100 || Number == 232 || Number == 233)
+                        Result += static_cast<char>(Number);
+                }
+                else
+                {
+                    const std::string Name = LowerCase(Reference);
+                    if (Name == "lt")
+                        Result += '<';
+                    else if (Name == "gt")
+                        Result += '>';
+                    else
+                    {
+                        WriteBack();
+                        Result += ';';
+                    }
+                }
+            }
+            else
+            {
+                WriteBack();
+                State = TState::Outside;
+                Plain(C);
+            }
+            break;
+        }
+    }
+    if (State == TState::AfterAmpersand)
+        Result += '&';
+    else if (State == TState::InReference)
+        WriteBack();
+    return Result;
+}
+
+struct TSimpleXmlReader::TOpenElement
+{
+    std::unique_ptr<TSimpleXmlElem> Elem;
+    std::string Name;
+    std::string Prefix;
+    std::string TagText;
+};
+
+TSimpleXmlReader::TSimpleXmlReader(const char* Data, size_t Size) : FData(Data), FSize(Size)
+{
+}
+
+int64_t TSimpleXmlReader::StreamStart(std::istream& Stream)
+{
+    const std::streamoff Start = Stream.tellg();
+    return Start < 0 ? -1 : static_cast<int64_t>(Start);
+}
+
+std::string TSimpleXmlReader::StreamRest(std::istream& Stream)
+{
+    return std::string(std::istreambuf_iterator<char>(Stream), std::istreambuf_iterator<char>());
+}
+
+void TSimpleXmlReader::StreamSeek(std::istream& Stream, int64_t Start, size_t Consumed)
+{
+    Stream.clear();
+    if (Start >= 0)
+        Stream.seekg(static_cast<std::streamoff>(Start + static_cast<int64_t>(Consumed)));
+}
+
+void TSimpleXmlReader::SkipBlanks()
+{
+    while (!AtEnd() && IsBlank(Peek()))
+        ++FPos;
+}
+
+void TSimpleXmlReader::Expect(const char* Pattern, const char* Prefix, const char* EndMessage)
+{
+    for (const char* P = Pattern; *P; ++P)
+    {
+        if (AtEnd())
+            throw TSimpleXmlInvalid(EndMessage);
+        const unsigned char C = Peek();
+        if (C != static_cast<unsigned char>(*P))
+            throw TSimpleXmlInvalid(std::string(Prefix) + "Expected " + *P + " Found " + Byte(C));
+        ++FPos;
+    }
+}
+
+void TSimpleXmlReader::ReadProlog(TSimpleXmlElemsProlog& Prolog)
+{
+    for (;;)
+    {
+        SkipBlanks();
+        if (AtEnd())
+            return;
+        if (Peek() != '<')
+            throw TSimpleXmlInvalid("Invalid Document: Unexpected text in file prolog.");
+
+        // Grow a lookahead from the "<" until it names a prolog construct or plainly starts
+        // something else. A lookahead that never matches swallows the rest of the data.
+        const size_t Start = FPos;
+        size_t Length = 1;
+        std::unique_ptr<TSimpleXmlElem> Node;
+        for (;;)
+        {
+            if (Start + Length >= FSize)
+            {
+                FPos = FSize;
+                return;
+            }
+            ++Length;
+            const std::string_view Lookahead(FData + Start, Length);
+            if (Lookahead == "<![CDATA[")
+            {
+                FPos = Start;
+                return;
+            }
+            if (Lookahead == "<!--")
+                Node = std::make_unique<TSimpleXmlElemComment>();
+            else if (Lookahead == "<?xml-stylesheet")
+                Node = std::make_unique<TSimpleXmlElemSheet>();
+            else if (Lookahead == "<?xml ")
+                Node = std::make_unique<TSimpleXmlElemHeader>();
+            else if (Lookahead == "<!DOCTYPE")
+                Node = std::make_unique<TSimpleXmlElemDocType>();
+            else if (Lookahead[1] != '!' && Lookahead[1] != '?')
+            {
+                FPos = Start;
+                return;
+            }
+            if (Node)
+                break;
+        }
+
+        FPos = Start;
+        if (auto* Header = dynamic_cast<TSimpleXmlElemHeader*>(Node.get()))
+            ReadHeader(*Header);
+        else if (dynamic_cast<TSimpleXmlElemComment*>(Node.get()))
+            ReadComment(*Node);
+        else if (dynamic_cast<TSimpleXmlElemSheet*>(Node.get()))
+            ReadSheet(*Node);
+        else
+            ReadDocType(*Node);
+        Prolog.FItems.push_back(std::move(Node));
+    }
+}
+
+TSimpleXmlReader::TStartTag TSimpleXmlReader::ReadStartTag(TSimpleXmlElem& Elem, std::string& Name,
+                                                           std::string& Prefix, std::string& TagText)
+{
+    if (AtEnd())
+        return TStartTag::Truncated;
+    unsigned char C = Peek();
+    if (C != '<')
+        throw TSimpleXmlInvalid("Invalid XML Element: Expected beginning of tag but " + Byte(C) +
+                                " found.");
+    ++FPos;
+    if (AtEnd())
+        return TStartTag::Truncated;
+    if (IsBlank(Peek()))
+        throw TSimpleXmlInvalid("Invalid XML Element: Malformed tag found (no valid name)");
+    for (;;)
+    {
+        if (AtEnd())
+            return TStartTag::Truncated;
+        C = Peek();
+        ++FPos;
+        if (IsBlank(C))
+        {
+            ReadProperties(Elem.Properties());
+        }
+        else if (C == '/')
+        {
+            if (AtEnd())
+                return TStartTag::Truncated;
+            C = Peek();
+            if (C != '>')
+                throw TSimpleXmlInvalid("Invalid XML Element: Expected end of tag but " + Byte(C) +
+                                        " found.");
+            ++FPos;
+            return TStartTag::Closed;
+        }
+        else if (C == '>')
+        {
+            return TStartTag::Open;
+        }
+        else
+        {
+            TagText += static_cast<char>(C);
+            if (C == ':')
+            {
+                Prefix = Name;
+                Name.clear();
+            }
+            else
+            {
+                Name += static_cast<char>(C);
+            }
+        }
+    }
+}
+
+void TSimpleXmlReader::FinishElement(TSimpleXmlElem& Elem, const std::string& Name,
+                                     const std::string& Prefix, const std::string& TagText,
+                                     const std::string& EndTagName, bool HasContent,
+                                     TSimpleXml* Document)
+{
+    std::string Value;
+    if (HasContent)
+    {
+        // The end tag must repeat the start tag's name as written, prefix included.
+        if (EndTagName != TagText)
+            throw TSimpleXmlInvalid("Invalid XML Element: Erroneous end of tag, expecting </" +
+                                    TagText + "> but </" + EndTagName + "> found.");
+        if (Elem.FItems && Elem.FItems->Count() == 1)
+        {
+            if (auto* Text = dynamic_cast<TSimpleXmlElemText*>(Elem.FItems->Item(0)))
+            {
+                Value = Text->Value();
+                Elem.FItems->Clear();
+            }
+        }
+    }
+    Elem.SetName(Name);
+    Elem.FValue = Value;
+    Elem.FPrefix = Prefix;
+    if (Document)
+    {
+        if (Document->OnTagParsed)
+            Document->OnTagParsed(Document, Name);
+        if (Document->OnValueParsed)
+            Document->OnValueParsed(Document, Name, Value);
+    }
+}
+
+TSimpleXmlReader::TNextNode TSimpleXmlReader::ReadNextNode(TSimpleXmlElems& List,
+                                                           TOpenElement& Opened,
+                                                           std::string& EndTagName)
+{
+    SkipBlanks();
+    if (AtEnd())
+    {
+        EndTagName.clear();
+        return TNextNode::EndOfData;
+    }
+    const size_t Start = FPos;
+    if (Peek() != '<')
+    {
+        auto Node = std::make_unique<TSimpleXmlElemText>();
+        Node->FParent = List.FParent;
+        ReadText(*Node, nullptr);
+        List.Append(std::move(Node));
+        return TNextNode::Appended;
+    }
+
+    enum class TKind { Element, Comment, CData };
+    TKind Kind = TKind::Element;
+    size_t Length = 1;
+    for (;;)
+    {
+        if (Start + Length >= FSize)
+        {
+            FPos = FSize;
+            EndTagName.clear();
+            return TNextNode::EndOfData;
+        }
+        const unsigned char C = static_cast<unsigned char>(FData[Start + Length]);
+        if (C == ' ' || C == ':' || C == '>')
+            break;
+        if (C == '/')
+        {
+            if (Length > 1)
+                break;
+            const size_t NameStart = Start + 2;
+            const void* Close = std::memchr(FData + NameStart, '>', FSize - NameStart);
+            if (!Close)
+            {
+                // A cut-off end tag closes nothing.
+                FPos = FSize;
+                EndTagName.clear();
+                return TNextNode::EndOfData;
+            }
+            const size_t NameEnd = static_cast<size_t>(static_cast<const char*>(Close) - FData);
+            EndTagName.assign(FData + NameStart, NameEnd - NameStart);
+            FPos = NameEnd + 1;
+            return TNextNode::EndTag;
+        }
+        ++Length;
+        const std::string_view Lookahead(FData + Start, Length);
+        if (Lookahead == "<![CDATA[")
+        {
+            Kind = TKind::CData;
+            break;
+        }
+        if (Lookahead == "<!--")
+        {
+            Kind = TKind::Comment;
+            break;
+        }
+    }
+
+    FPos = Start;
+    if (Kind == TKind::Comment || Kind == TKind::CData)
+    {
+        std::unique_ptr<TSimpleXmlElem> Node;
+        if (Kind == TKind::Comment)
+            Node = std::make_unique<TSimpleXmlElemComment>();
+        else
+            Node = std::make_unique<TSimpleXmlElemCData>();
+        Node->FParent = List.FParent;
+        if (Kind == TKind::Comment)
+            ReadComment(*Node);
+        else
+            ReadCData(*Node);
+        List.Append(std::move(Node));
+        return TNextNode::Appended;
+    }
+
+    auto Elem = std::make_unique<TSimpleXmlElemClassic>();
+    Elem->FParent = List.FParent;
+    std::string Name, Prefix, TagText;
+    if (ReadStartTag(*Elem, Name, Prefix, TagText) == TStartTag::Open)
+    {
+        Opened.Elem = std::move(Elem);
+        Opened.Name = std::move(Name);
+        Opened.Prefix = std::move(Prefix);
+        Opened.TagText = std::move(TagText);
+        return TNextNode::Opened;
+    }
+    FinishElement(*Elem, Name, Prefix, TagText, std::string(), false, nullptr);
+    List.Append(std::move(Elem));
+    return TNextNode::Appended;
+}
+
+void TSimpleXmlReader::ReadContent(TSimpleXmlElems& List, std::string& EndTagName)
+{
+    // Elements whose start tag has been read and whose end tag has not. Each joins its parent's
+    // list only once it is complete, so after an error the tree holds complete nodes only.
+    std::vector<TOpenElement> Open;
+    for (;;)
+    {
+        TSimpleXmlElems& Current = Open.empty() ? List : Open.back().Elem->Items();
+        TOpenElement Opened;
+        std::string EndTag;
+        switch (ReadNextNode(Current, Opened, EndTag))
+        {
+        case TNextNode::Appended:
+            break;
+        case TNextNode::Opened:
+            Open.push_back(std::move(Opened));
+            break;
+        case TNextNode::EndTag:
+        case TNextNode::EndOfData:
+            if (Open.empty())
+            {
+                EndTagName = EndTag;
+                return;
+            }
+            {
+                TOpenElement Done = std::move(Open.back());
+                Open.pop_back();
+                FinishElement(*Done.Elem, Done.Name, Done.Prefix, Done.TagText, EndTag, true,
+                              nullptr);
+                TSimpleXmlElems& Parent = Open.empty() ? List : Open.back().Elem->Items();
+                Parent.Append(std::move(Done.Elem));
+            }
+            break;
+        }
+    }
+}
+
+void TSimpleXmlReader::ReadElement(TSimpleXmlElem& Elem, TSimpleXml* Document)
+{
+    if (AtEnd())
+        return;
+    std::string Name, Prefix, TagText, EndTag;
+    const TStartTag Tag = ReadStartTag(Elem, Name, Prefix, TagText);
+    if (Tag == TStartTag::Open)
+        ReadContent(Elem.Items(), EndTag);
+    FinishElement(Elem, Name, Prefix, TagText, EndTag, Tag == TStartTag::Open, Document);
+}
+
+void TSimpleXmlReader::ReadChildList(TSimpleXmlElems& List, std::string& EndTagName)
+{
+    ReadContent(List, EndTagName);
+}
+
+void TSimpleXmlReader::ReadProperties(TSimpleXmlProps& Props)
+{
+    enum class TState { Between, InName, AfterEquals };
+    TState State = TState::Between;
+    std::string Name, Prefix;
+    while (!AtEnd())
+    {
+        const unsigned char C = Peek();
+        switch (State)
+        {
+        case TState::Between:
+            if (IsBlank(C))
+                break;
+            if (C == '/' || C == '>' || C == '?')
+                return;
+            if (!IsAttributeNameChar(C))
+                throw TSimpleXmlInvalid(
+                    "Invalid XML Element: Unexpected character in properties declaration (" +
+                    Byte(C) + " found).");
+            Name = Byte(C);
+            Prefix.clear();
+            State = TState::InName;
+            break;
+        case TState::InName:
+            if (IsAttributeNameChar(C))
+                Name += static_cast<char>(C);
+            else if (C == ':')
+            {
+                Prefix = Name;
+                Name.clear();
+            }
+            else if (C == '=')
+                State = TState::AfterEquals;
+            else
+                throw TSimpleXmlInvalid(
+                    "Invalid XML Element: Unexpected character in properties declaration (" +
+                    Byte(C) + " found).");
+            break;
+        case TState::AfterEquals:
+        {
+            if (C != '"' && C != '\'')
+                throw TSimpleXmlInvalid("Invalid XML Element: Unexpected character in property "
+                                        "declaration. Expecting \" or ' but " +
+                                        Byte(C) + " found.");
+            const size_t ValueStart = FPos + 1;
+            const void* Close = std::memchr(FData + ValueStart, C, FSize - ValueStart);
+            if (!Close)
+            {
+                FPos = FSize;
+                return;
+            }
+            const size_t ValueEnd = static_cast<size_t>(static_cast<const char*>(Close) - FData);
+            TSimpleXmlProp* Prop = Props.Add(
+                Name, DecodeXmlText(std::string(FData + ValueStart, ValueEnd - ValueStart), false));
+            Prop->SetPrefix(Prefix);
+            FPos = ValueEnd;
+            State = TState::Between;
+            break;
+        }
+        }
+        ++FPos;
+    }
+}
+
+void TSimpleXmlReader::ReadText(TSimpleXmlElem& Elem, TSimpleXml* Document)
+{
+    std::string Collected;
+    while (!AtEnd() && Peek() != '<')
+    {
+        const char C = static_cast<char>(Peek());
+        ++FPos;
+        if (C == ' ' && !Collected.empty() && Collected.back() == ' ')
+            continue;
+        Collected += C;
+    }
+    Elem.FValue = DecodeXmlText(Collected, true);
+    if (Document && Document->OnValueParsed)
+        Document->OnValueParsed(Document, std::string(), Elem.FValue);
+}
+
+namespace
+{
+
+// The body of a comment or CDATA section up to a closing made of two Marks and ">". A lone mark
+// or a pair not followed by ">" belongs to the body, with the byte after it.
+std::string ReadMarked(const char* Data, size_t Size, size_t& Pos, char Mark, const char* EndMessage)
+{
+    std::string Value;
+    int Marks = 0;
+    for (;;)
+    {
+        if (Pos >= Size)
+            throw TSimpleXmlInvalid(EndMessage);
+        const char C = Data[Pos++];
+        if (Marks == 0)
+        {
+            if (C == Mark)
+                Marks = 1;
+            else
+                Value += C;
+        }
+        else if (Marks == 1)
+        {
+            if (C == Mark)
+                Marks = 2;
+            else
+            {
+                Value += Mark;
+                Value += C;
+                Marks = 0;
+            }
+        }
+        else
+        {
+            if (C == '>')
+                return Value;
+            Value += Mark;
+            Value += Mark;
+            Value += C;
+            Marks = 0;
+        }
+    }
+}
+
+} // namespace
+
+void TSimpleXmlReader::ReadComment(TSimpleXmlElem& Elem)
+{
+    Expect("<!--", "Invalid Comment: ", CommentEnd);
+    Elem.FValue = ReadMarked(FData, FSize, FPos, '-', CommentEnd);
+}
+
+void TSimpleXmlReader::ReadCData(TSimpleXmlElem& Elem)
+{
+    Expect("<![CDATA[", "Invalid CDATA: ", CDataEnd);
+    Elem.FValue = ReadMarked(FData, FSize, FPos, ']', CDataEnd);
+}
+
+void TSimpleXmlReader::ReadHeader(TSimpleXmlElemHeader& Header)
+{
+    Expect("<?xml", "Invalid Header: ", CommentEnd);
+    TSimpleXmlProps& Props = Header.Properties();
+    ReadProperties(Props);
+    Header.SetVersion(Props.ValueOf("version", std::string()));
+    Header.SetEncoding(Props.ValueOf("encoding", std::string()));
+    Header.SetStandalone(Props.ValueOf("standalone", std::string()) == "yes");
+    Props.Clear();
+    Expect("?>", "Invalid Header: ", CommentEnd);
+}
+
+void TSimpleXmlReader::ReadDocType(TSimpleXmlElem& Elem)
+{
+    Expect("<!DOCTYPE", "Invalid Header: ", CommentEnd);
+    std::string Value;
+    // An internal subset in brackets may hold ">"; only the "]" ends it.
+    char Closing = '>';
+    for (;;)
+    {
+        if (AtEnd())
+            throw TSimpleXmlInvalid(CommentEnd);
+        const char C = FData[FPos++];
+        if (C == Closing)
+        {
+            if (Closing == '>')
+                break;
+            Value += C;
+            Closing = '>';
+        }
+        else
+        {
+            Value += C;
+            if (C == '[')
+                Closing = ']';
+        }
+    }
+    Elem.FValue = TrimControls(Value);
+}
+
+void TSimpleXmlReader::ReadSheet(TSimpleXmlElem& Elem)
+{
+    Expect("<?xml-stylesheet", "Invalid Stylesheet: ", SheetEnd);
+    ReadProperties(Elem.Properties());
+    Expect("?>", "Invalid Stylesheet: ", SheetEnd);
+}
