@@ -1,9 +1,17 @@
 #include "frmMain.h"
 
 #include "AppTexts.h"
+#include "ConfigFile.h"
+#include "ConfigKeys.h"
+#include "ConfigLookups.h"
 #include "MessageBoxDialogs.h"
+#include "ProgressTexts.h"
+#include "RequestComposition.h"
+#include "ResultExtraction.h"
+#include "ResultPage.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
@@ -55,6 +63,7 @@ TfrmMain::TfrmMain(TDialogs* Dialogs, QWidget* Parent)
     CreateActions();
     CreateMenus();
     CreateControls();
+    WireSelection();
 
     // FormCreate
     InitializeWindow();
@@ -238,9 +247,8 @@ void TfrmMain::InitializeWindow()
     FGuard.Run([this] {
         CheckStartupRegistration();
         FBannerBusy = false;
-        if (!LoadConfig(ConfigReadName)) {
-            // filled by the configuration layer
-        }
+        if (!LoadConfig(ConfigReadName))
+            LoadDefaultConfig(XML);
         BuildTranslatorCatalogue();
         xtbTranslate->setText(FromBytes(SelectedLanguage()));
         tbSelectTranslator->setText(FromBytes(SelectedTranslator()));
@@ -250,12 +258,66 @@ void TfrmMain::InitializeWindow()
     });
 }
 
-bool TfrmMain::LoadConfig(const std::string&)
+bool TfrmMain::LoadConfig(const std::string& FileName)
 {
-    return false;
+    return ::LoadConfig(XML, FileName);
 }
 
-void TfrmMain::BuildTranslatorCatalogue() {}
+void TfrmMain::BuildTranslatorCatalogue()
+{
+    Selection.BuildTranslatorCatalogue(&XML);
+}
+
+void TfrmMain::WireSelection()
+{
+    Parser.OnKeyFound = [this](THtmlParser* Sender, const std::string& Key, const std::string& Results,
+                               const std::string& OriginalLine) {
+        ParserKeyFound(Sender, Key, Results, OriginalLine);
+    };
+    Selection.OnConfigureParser = [this](TSimpleXmlElem* Translator) { ConfigureParser(Translator); };
+    Selection.OnTranslatorSelected = [this] {
+        tbSelectTranslator->setText(FromBytes(SelectedTranslator()));
+        xtbTranslate->setText(FromBytes(SelectedLanguage()));
+        tbSelectTranslator->setDown(false);
+        UpdateCaption();
+    };
+    Selection.popTranslators.OnChange = [this](TRadioMenuChange Change, int Index) {
+        MirrorMenu(popTranslators, Selection.popTranslators, Change, Index, &TfrmMain::TranslatorMenuClick);
+    };
+    Selection.popLanguages.OnChange = [this](TRadioMenuChange Change, int Index) {
+        MirrorMenu(popLanguages, Selection.popLanguages, Change, Index, &TfrmMain::LangPairClick);
+    };
+}
+
+void TfrmMain::MirrorMenu(QMenu* Menu, const TRadioMenu& Model, TRadioMenuChange Change, int Index,
+                          void (TfrmMain::*Click)(int))
+{
+    switch (Change) {
+    case TRadioMenuChange::Cleared:
+        for (QAction* action : Menu->actions())
+            delete action;
+        break;
+    case TRadioMenuChange::Added: {
+        auto* group = Menu->findChild<QActionGroup*>();
+        if (!group) {
+            group = new QActionGroup(Menu);
+            group->setExclusive(true);
+        }
+        auto* action = new QAction(FromBytes(Model.Caption(Index)), group);
+        action->setCheckable(true);
+        action->setChecked(Model.Checked(Index));
+        Menu->addAction(action);
+        connect(action, &QAction::triggered, this, [this, Click, Index] { Guarded([&] { (this->*Click)(Index); }); });
+        break;
+    }
+    case TRadioMenuChange::Checked: {
+        const QList<QAction*> actions = Menu->actions();
+        for (qsizetype i = 0; i < actions.size(); ++i)
+            actions[i]->setChecked(i == Index);
+        break;
+    }
+    }
+}
 
 void TfrmMain::CheckStartupRegistration() {}
 
@@ -286,26 +348,92 @@ void TfrmMain::ShowHistoryEntry(int N)
     const TTranslation entry = FHistory[static_cast<std::size_t>(N)];
     SelectTranslatorByName(entry.Translator);
     memText->setPlainText(FromBytes(entry.Query));
-    ShowResultPage(AnswerFileName, entry.Result, FCharset, FTranslatorName);
+    ShowResultPage(AnswerFileName, entry.Result, Selection.FCharset, Selection.FTranslatorName);
 }
 
 std::string TfrmMain::SelectedTranslator() const
 {
-    return std::string();
+    return Selection.SelectedTranslator();
 }
 
 std::string TfrmMain::SelectedLanguage() const
 {
-    return std::string();
+    return Selection.SelectedLanguage();
 }
 
-void TfrmMain::SelectTranslatorByIndex(int) {}
+void TfrmMain::SelectTranslatorByIndex(int N)
+{
+    Selection.SelectTranslatorByIndex(N);
+}
 
-void TfrmMain::SelectTranslatorByName(const std::string&) {}
+void TfrmMain::SelectTranslatorByName(const std::string& Name)
+{
+    Selection.SelectTranslatorByName(Name);
+}
 
-void TfrmMain::RequestTranslation(const std::string&, bool) {}
+void TfrmMain::TranslatorMenuClick(int MenuIndex)
+{
+    Selection.TranslatorMenuClick(MenuIndex);
+}
 
-void TfrmMain::ShowResultPage(const std::string&, const std::string&, const std::string&, const std::string&) {}
+void TfrmMain::LangPairClick(int MenuIndex)
+{
+    if (!Selection.LangPairClick(MenuIndex))
+        return;
+    xtbTranslate->setText(FromBytes(SelectedLanguage()));
+    RequestTranslation(FTranslator(), MemoText(), false);
+    actTranslate->setChecked(false);
+    xtbTranslate->setToolTip(FromBytes(Selection.popLanguages.Caption(MenuIndex)));
+}
+
+void TfrmMain::RequestTranslation(TSimpleXmlElem* Translator, const std::string& Text, bool Reverse)
+{
+    // Without a current translator there is nothing to compose: send nothing, change nothing.
+    if (!Translator)
+        return;
+    FQuery = TrimControl(Text);
+    tbLookUp->setEnabled(false);
+    std::string pair = SelectedLanguage();
+    if (Reverse)
+        pair = ReverseLanguagePair(pair, GetChildValue(Translator, KeyLSep));
+    const std::string url =
+        ComposeRequestUrl(GetChildValue(Translator, KeyUrl), GetChildValue(Translator, KeySyntax), pair, Text);
+    (void)url;
+}
+
+void TfrmMain::ConfigureParser(TSimpleXmlElem* Translator)
+{
+    ConfigureParserKeys(Parser, GetChildValue(Translator, KeyTranslationStart),
+                        GetChildValue(Translator, KeyTranslationEnd));
+}
+
+void TfrmMain::AnalyseAnswer(const std::string& FileName)
+{
+    // A changed name parses at once; that parse's findings are discarded just below.
+    Parser.SetFileName(FileName);
+    FResult.clear();
+    Parser.ParseFile();
+    ShowResultPage(FileName, FResult, Selection.FCharset, Selection.FTranslatorName);
+    AddHistoryEntry();
+}
+
+void TfrmMain::ParserKeyFound(THtmlParser*, const std::string& Key, const std::string& Results, const std::string&)
+{
+    if (ApplyKeyFound(Key, Results, FResult))
+        tbLookUp->setEnabled(true);
+}
+
+void TfrmMain::ShowResultPage(const std::string& FileName, const std::string& Result, const std::string& Charset,
+                              const std::string& TranslatorName)
+{
+    SaveTextFile(ResultPageText(Result, Charset, TranslatorName), FileName);
+    const QUrl url(FromBytes(FileNameToUrl(FileName)));
+    // The address is the same every time; reload so the pane shows the file's new content.
+    if (DefaultWWW->source() == url)
+        DefaultWWW->reload();
+    else
+        DefaultWWW->setSource(url);
+}
 
 void TfrmMain::ShowWindow()
 {
@@ -320,28 +448,28 @@ void TfrmMain::actTranslateExecute()
 {
     if (!isVisible())
         ShowWindow();
-    RequestTranslation(ToBytes(memText->toPlainText().replace(QLatin1Char('\n'), QStringLiteral("\r\n"))), false);
+    RequestTranslation(FTranslator(), MemoText(), false);
 }
 
 void TfrmMain::actClipboardExecute()
 {
     if (!isVisible())
         ShowWindow();
-    RequestTranslation(ToBytes(QApplication::clipboard()->text()), false);
+    RequestTranslation(FTranslator(), ToBytes(QApplication::clipboard()->text()), false);
 }
 
 void TfrmMain::actReverseExecute()
 {
     if (!isVisible())
         ShowWindow();
-    RequestTranslation(ToBytes(memText->toPlainText().replace(QLatin1Char('\n'), QStringLiteral("\r\n"))), true);
+    RequestTranslation(FTranslator(), MemoText(), true);
 }
 
 void TfrmMain::actLookUpExecute()
 {
     if (!isVisible())
         ShowWindow();
-    RequestTranslation(FResult, true);
+    RequestTranslation(FTranslator(), FResult, true);
 }
 
 void TfrmMain::actTranslatorsExecute()
@@ -366,7 +494,9 @@ void TfrmMain::actExitExecute()
     ShowWindow();
     if (FDialogs.Confirm(ExitQuestion))
         QCoreApplication::quit();
-    // config.xml is written whatever the answer
+    // Written whatever the answer; a failure still reaches the error box, and on Yes the
+    // program still ends.
+    SaveConfig(XML, ConfigWriteName);
 }
 
 void TfrmMain::actCopyExecute()
@@ -416,6 +546,12 @@ void TfrmMain::memTextKeyDown(int Key)
         FHistoryIndex = HistoryIndexDown(FHistoryIndex, FHistory.size());
         ShowHistoryEntry(FHistoryIndex);
     }
+}
+
+std::string TfrmMain::MemoText() const
+{
+    // All lines of the field, joined by CR LF.
+    return ToBytes(memText->toPlainText().replace(QLatin1Char('\n'), QStringLiteral("\r\n")));
 }
 
 std::string TfrmMain::StatusText() const

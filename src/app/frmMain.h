@@ -1,7 +1,10 @@
 #pragma once
 
 #include "ErrorGuard.h"
+#include "HtmlParser.h"
+#include "SimpleXml.h"
 #include "Translation.h"
+#include "TranslatorSelection.h"
 
 #include <QMainWindow>
 
@@ -75,9 +78,13 @@ public:
     std::vector<QIcon> ImageList1;
     std::vector<QIcon> ImageList2;
 
+    // Components
+    TSimpleXml XML;
+    THtmlParser Parser;
+    // LIST, popTranslators' and popLanguages' models, FTranslator, FTranslatorName, FCharset.
+    TTranslatorSelection Selection;
+
     // State
-    std::string FTranslatorName;
-    std::string FCharset;
     std::string FQuery;
     std::string FResult;
     std::vector<TTranslation> FHistory;
@@ -102,9 +109,16 @@ public:
     std::string SelectedLanguage() const;
     void SelectTranslatorByIndex(int N);
     void SelectTranslatorByName(const std::string& Name);
+    void TranslatorMenuClick(int MenuIndex);
+    void LangPairClick(int MenuIndex);
+    TSimpleXmlElem* FTranslator() const { return Selection.FTranslator; }
 
     // Translation
-    void RequestTranslation(const std::string& Text, bool Reverse);
+    void RequestTranslation(TSimpleXmlElem* Translator, const std::string& Text, bool Reverse);
+    void ConfigureParser(TSimpleXmlElem* Translator);
+    void AnalyseAnswer(const std::string& FileName);
+    void ParserKeyFound(THtmlParser* Sender, const std::string& Key, const std::string& Results,
+                        const std::string& OriginalLine);
     void ShowResultPage(const std::string& FileName, const std::string& Result,
                         const std::string& Charset, const std::string& TranslatorName);
 
@@ -129,6 +143,9 @@ public:
     bool memTextKeyPress(int Key);
     void memTextKeyDown(int Key);
 
+    // The text of memText as bytes, lines joined by CR LF.
+    std::string MemoText() const;
+
     // The status line's one text.
     std::string StatusText() const;
     void SetStatusText(const std::string& Text);
@@ -151,6 +168,10 @@ private:
     void CreateActions();
     void CreateControls();
     void CreateMenus();
+    void WireSelection();
+    // Keeps a QMenu in step with its radio model.
+    void MirrorMenu(QMenu* Menu, const TRadioMenu& Model, TRadioMenuChange Change, int Index,
+                    void (TfrmMain::*Click)(int));
     QAction* MakeAction(const char* Caption, const char* Hint, const QList<QKeySequence>& Keys,
                         int ImageIndex, void (TfrmMain::*Handler)());
     QToolButton* MakeButton(QAction* Action, bool HandCursor = true);
