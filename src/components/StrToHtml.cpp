@@ -1,8 +1,10 @@
 #include "StrToHtml.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <utility>
 
 const THtmlCodeRec EntityTable[EntityTableSize] = {
     {'\x22', "&quot;"},
@@ -114,20 +116,42 @@ const TReferenceByCharacter& ReferenceByCharacter()
     return Table;
 }
 
-// Finds the character of a reference given in lower case, or returns false. The references are
-// all distinct, so a linear scan of a table this small costs little next to the text walk, and
-// it only runs for a candidate that already has the shape "&...;".
+// A reference of up to eight characters packed into one number, first character highest, so
+// that a candidate is looked up with one binary search instead of string comparisons.
+uint64_t PackReference(const char* Lower, std::size_t Length)
+{
+    uint64_t Key = 0;
+    for (std::size_t i = 0; i < MaxEntityLength; ++i)
+        Key = (Key << 8) | (i < Length ? static_cast<unsigned char>(Lower[i]) : 0u);
+    return Key;
+}
+
+struct TCharacterByReference
+{
+    std::array<std::pair<uint64_t, char>, EntityTableSize> Rows{};
+    TCharacterByReference()
+    {
+        for (std::size_t i = 0; i < EntityTableSize; ++i)
+        {
+            const char* Entity = EntityTable[i].Entity;
+            Rows[i] = {PackReference(Entity, std::strlen(Entity)), EntityTable[i].Character};
+        }
+        std::sort(Rows.begin(), Rows.end());
+    }
+};
+
+// Finds the character of a reference given in lower case, or returns false.
 bool CharacterOfReference(const char* Lower, std::size_t Length, char& Character)
 {
-    for (const THtmlCodeRec& Row : EntityTable)
-    {
-        if (std::strlen(Row.Entity) == Length && std::memcmp(Row.Entity, Lower, Length) == 0)
-        {
-            Character = Row.Character;
-            return true;
-        }
-    }
-    return false;
+    static const TCharacterByReference Table;
+    const uint64_t Key = PackReference(Lower, Length);
+    const auto Found = std::lower_bound(
+        Table.Rows.begin(), Table.Rows.end(), Key,
+        [](const std::pair<uint64_t, char>& Row, uint64_t Wanted) { return Row.first < Wanted; });
+    if (Found == Table.Rows.end() || Found->first != Key)
+        return false;
+    Character = Found->second;
+    return true;
 }
 
 } // namespace
