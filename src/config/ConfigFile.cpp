@@ -100,7 +100,8 @@ void ReplaceFileContents(const std::string& FileName, const std::string& Bytes)
         free(resolved);
     }
     // A file the user may not write stays as it is, as it would when written in place.
-    if (access(target.c_str(), F_OK) == 0 && access(target.c_str(), W_OK) != 0)
+    if (faccessat(AT_FDCWD, target.c_str(), F_OK, AT_EACCESS) == 0 &&
+        faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0)
         Fail(FileName, errno);
 
     std::string tempName;

@@ -1,0 +1,214 @@
+#include "ConfigFile.h"
+#include "ConfigLookups.h"
+#include "DefaultConfig.h"
+#include "SimpleXml.h"
+#include "TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <csignal>
+#include <filesystem>
+#include <functional>
+#include <stdexcept>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const char* const SmallConfig =
+    "<?xml version=\"1.0\"?>\r\n<translators>\r\n <translator>\r\n  <name>Mine</name>\r\n"
+    " </translator>\r\n</translators>\r\n";
+
+class ConfigFileTest : public ::testing::Test
+{
+protected:
+    TTempDir Dir;
+    TWorkingDir Cwd{Dir.Path()};
+    TSimpleXml XML;
+
+    // Names in the folder, to see that no temporary file is left behind.
+    std::vector<std::string> FolderEntries() const
+    {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(Dir.Path()))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+};
+
+// Runs file operations without the super-user's right to write anywhere; outside the super-user
+// the process has no such right to begin with.
+class TWithoutSuperUser
+{
+public:
+    TWithoutSuperUser() : FWasRoot(geteuid() == 0)
+    {
+        if (FWasRoot && seteuid(65534) != 0)
+            throw std::runtime_error("cannot drop the effective user");
+    }
+    ~TWithoutSuperUser()
+    {
+        if (FWasRoot && seteuid(0) != 0)
+            std::abort();
+    }
+
+private:
+    bool FWasRoot;
+};
+
+} // namespace
+
+TEST_F(ConfigFileTest, LoadsTheFileInTheWorkingDirectoryNamedWithABackslash)
+{
+    WriteFileBytes("config.xml", SmallConfig);
+    ASSERT_TRUE(LoadConfig(XML, ".\\config.xml"));
+    EXPECT_EQ("Mine", GetChildValue(XML.Root().Items().Item(0), "NAME"));
+}
+
+TEST_F(ConfigFileTest, FailsWithoutTouchingAMissingOrUnusableFile)
+{
+    struct Case
+    {
+        const char* Name;
+        std::function<void()> Prepare;
+    };
+    const Case cases[] = {
+        {"missing", [] {}},
+        {"broken", [] { WriteFileBytes("config.xml", "<translators><translator></translators>"); }},
+        {"text before the root", [] { WriteFileBytes("config.xml", "junk <translators/>"); }},
+        {"a folder", [] { fs::create_directory("config.xml"); }},
+        // The program's own folder does not count: only the working directory is looked at.
+        {"elsewhere", [] {
+             fs::create_directory("sub");
+             WriteFileBytes("sub/config.xml", SmallConfig);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TTempDir dir;
+        TWorkingDir cwd(dir.Path());
+        c.Prepare();
+        const bool wasFile = fs::is_regular_file("config.xml");
+        const std::string before = wasFile ? ReadFileBytes("config.xml") : std::string();
+
+        TSimpleXml xml;
+        EXPECT_FALSE(LoadConfig(xml, ".\\config.xml"));
+
+        EXPECT_EQ(wasFile, fs::is_regular_file("config.xml"));
+        if (wasFile) {
+            EXPECT_EQ(before, ReadFileBytes("config.xml"));
+        }
+        // The caller then falls back to the built-in document, which replaces any partial read.
+        LoadDefaultConfig(xml);
+        EXPECT_EQ(std::string(DefaultConfigText) + "\r\n", xml.SaveToString());
+    }
+}
+
+TEST_F(ConfigFileTest, SavesTheWholeDocumentOverTheOldFileKeepingItsPermissions)
+{
+    WriteFileBytes("config.xml", "old content that is longer than nothing");
+    ASSERT_EQ(0, chmod("config.xml", 0640));
+    LoadDefaultConfig(XML);
+    FindChild(XML.Root().Items().Item(0), "SELLANG")->SetIntValue(2);
+
+    SaveConfig(XML, "config.xml");
+
+    const std::string saved = ReadFileBytes("config.xml");
+    EXPECT_EQ(XML.SaveToString(), saved);
+    EXPECT_NE(std::string::npos, saved.find("  <sellang>2</sellang>\r\n"));
+    EXPECT_EQ(fs::perms(0640), fs::status("config.xml").permissions() & fs::perms::all);
+    EXPECT_EQ(std::vector<std::string>{"config.xml"}, FolderEntries());
+}
+
+TEST_F(ConfigFileTest, CreatesAMissingFile)
+{
+    LoadDefaultConfig(XML);
+    SaveConfig(XML, "config.xml");
+    EXPECT_EQ(std::string(DefaultConfigText) + "\r\n", ReadFileBytes("config.xml"));
+}
+
+TEST_F(ConfigFileTest, WritesThroughALinkToItsTarget)
+{
+    WriteFileBytes("real.xml", "old");
+    fs::create_symlink("real.xml", "config.xml");
+    LoadDefaultConfig(XML);
+    SaveConfig(XML, "config.xml");
+    EXPECT_TRUE(fs::is_symlink("config.xml"));
+    EXPECT_EQ(XML.SaveToString(), ReadFileBytes("real.xml"));
+}
+
+TEST_F(ConfigFileTest, ReportsAWriteItMayNotDoAndKeepsTheOldFile)
+{
+    struct Case
+    {
+        const char* Name;
+        fs::perms FolderMode;
+        fs::perms FileMode;
+    };
+    const Case cases[] = {
+        {"read-only folder", fs::perms(0555), fs::perms(0644)},
+        {"read-only file", fs::perms(0777), fs::perms(0444)},
+    };
+    LoadDefaultConfig(XML);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TTempDir dir;
+        TWorkingDir cwd(dir.Path());
+        WriteFileBytes("config.xml", "the user's file");
+        fs::permissions("config.xml", c.FileMode);
+        fs::permissions(dir.Path(), c.FolderMode);
+
+        std::string message;
+        {
+            TWithoutSuperUser user;
+            try {
+                SaveConfig(XML, "config.xml");
+            } catch (const std::runtime_error& e) {
+                message = e.what();
+            }
+        }
+        EXPECT_NE(std::string::npos, message.find("config.xml")) << message;
+        EXPECT_NE(std::string::npos, message.find("Permission denied")) << message;
+        fs::permissions(dir.Path(), fs::perms::owner_all, fs::perm_options::add);
+        EXPECT_EQ("the user's file", ReadFileBytes("config.xml"));
+        EXPECT_EQ(1, std::distance(fs::directory_iterator(dir.Path()), fs::directory_iterator()));
+    }
+}
+
+TEST_F(ConfigFileTest, AWriteThatFailsHalfWayLeavesTheOldFileWhole)
+{
+    WriteFileBytes("config.xml", "the user's file");
+    LoadDefaultConfig(XML);
+
+    // A file-size limit far below the document stops the write part of the way through, as a
+    // full disk would.
+    struct sigaction ignore{}, previousAction{};
+    ignore.sa_handler = SIG_IGN;
+    sigaction(SIGXFSZ, &ignore, &previousAction);
+    rlimit previousLimit{};
+    getrlimit(RLIMIT_FSIZE, &previousLimit);
+    rlimit limit = previousLimit;
+    limit.rlim_cur = 100;
+    setrlimit(RLIMIT_FSIZE, &limit);
+
+    std::string message;
+    try {
+        SaveConfig(XML, "config.xml");
+    } catch (const std::runtime_error& e) {
+        message = e.what();
+    }
+
+    setrlimit(RLIMIT_FSIZE, &previousLimit);
+    sigaction(SIGXFSZ, &previousAction, nullptr);
+
+    EXPECT_NE(std::string::npos, message.find("config.xml")) << message;
+    EXPECT_NE(std::string::npos, message.find("File too large")) << message;
+    EXPECT_EQ("the user's file", ReadFileBytes("config.xml"));
+    EXPECT_EQ(std::vector<std::string>{"config.xml"}, FolderEntries());
+}
