@@ -17,5 +17,5 @@ void SaveTextFile(const std::string& Text, const std::string& FileName);
 
 // "file://" + the file's absolute path (so three slashes before the first folder). A relative
 // name lies in the current directory; "." and ".." are resolved by name; blanks and other
-// characters stay as they are.
+// characters stay as they are. An empty name raises std::filesystem::filesystem_error.
 std::string FileNameToUrl(const std::string& FileName);
