@@ -99,7 +99,7 @@ TEST(ResultPage, FileNameToUrl)
     EXPECT_EQ(FileNameToUrl("./lastquery1.html"), Expected);
     EXPECT_EQ(FileNameToUrl("../with blanks  here/lastquery1.html"), Expected);
     EXPECT_EQ(FileNameToUrl(Folder + "/lastquery1.html"), Expected);
-    EXPECT_EQ(FileNameToUrl("/tmp/a#b%20c.html"), "file:///tmp/a#b%20c.html");
+    EXPECT_EQ(FileNameToUrl("/x y/a#b%20c.html"), "file:///x y/a#b%20c.html");
 }
 
 } // namespace
