@@ -57,6 +57,11 @@ TfrmMain::TfrmMain(TDialogs* Dialogs, QWidget* Parent)
         ImageList2.push_back(LoadImage(QStringLiteral("tray%1").arg(i)));
 
     setWindowIcon(LoadImage(QStringLiteral("parlino")));
+    // A small sans-serif face with 11-pixel characters, whatever the desktop's font setting.
+    QFont windowFont(QStringLiteral("Sans Serif"));
+    windowFont.setStyleHint(QFont::SansSerif);
+    windowFont.setPixelSize(11);
+    setFont(windowFont);
     move(299, 231);
     resize(654, 255);
 
