@@ -1,0 +1,378 @@
+#include "LoopbackHttpServer.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <cerrno>
+#include <cstring>
+#include <stdexcept>
+
+namespace
+{
+
+// A request head larger than this is not something our clients send; give up on it.
+constexpr std::size_t MaxRequestHead = 64 * 1024;
+// A client that sends no complete request head within this time is dropped.
+constexpr int RequestHeadTimeoutMs = 10000;
+
+std::string Base64(const std::string& Bytes)
+{
+    static const char Digits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string Out;
+    std::size_t I = 0;
+    for (; I + 2 < Bytes.size(); I += 3) {
+        unsigned V = (unsigned char)Bytes[I] << 16 | (unsigned char)Bytes[I + 1] << 8 | (unsigned char)Bytes[I + 2];
+        Out += Digits[V >> 18 & 63];
+        Out += Digits[V >> 12 & 63];
+        Out += Digits[V >> 6 & 63];
+        Out += Digits[V & 63];
+    }
+    if (I + 1 == Bytes.size()) {
+        unsigned V = (unsigned char)Bytes[I] << 16;
+        Out += Digits[V >> 18 & 63];
+        Out += Digits[V >> 12 & 63];
+        Out += "==";
+    } else if (I + 2 == Bytes.size()) {
+        unsigned V = (unsigned char)Bytes[I] << 16 | (unsigned char)Bytes[I + 1] << 8;
+        Out += Digits[V >> 18 & 63];
+        Out += Digits[V >> 12 & 63];
+        Out += Digits[V >> 6 & 63];
+        Out += '=';
+    }
+    return Out;
+}
+
+std::string Lower(std::string Text)
+{
+    for (char& C : Text)
+        C = (char)std::tolower((unsigned char)C);
+    return Text;
+}
+
+std::string Trim(const std::string& Text)
+{
+    std::size_t B = Text.find_first_not_of(" \t");
+    if (B == std::string::npos)
+        return {};
+    std::size_t E = Text.find_last_not_of(" \t");
+    return Text.substr(B, E - B + 1);
+}
+
+void SendAll(int Socket, const std::string& Bytes)
+{
+    std::size_t Sent = 0;
+    while (Sent < Bytes.size()) {
+        ssize_t N = ::send(Socket, Bytes.data() + Sent, Bytes.size() - Sent, MSG_NOSIGNAL);
+        if (N < 0 && errno == EINTR)
+            continue;
+        if (N <= 0)
+            return; // the client went away; nothing more to do for it
+        Sent += (std::size_t)N;
+    }
+}
+
+} // namespace
+
+TLoopbackResponse TLoopbackResponse::Ok(std::string Body, bool SendContentLength)
+{
+    TLoopbackResponse R;
+    R.Body = std::move(Body);
+    R.SendContentLength = SendContentLength;
+    return R;
+}
+
+TLoopbackResponse TLoopbackResponse::Redirect(std::string Location, int Status)
+{
+    TLoopbackResponse R;
+    R.Status = Status;
+    R.Reason = Status == 301 ? "Moved Permanently" : "Found";
+    R.Headers.emplace_back("Location", std::move(Location));
+    return R;
+}
+
+TLoopbackResponse TLoopbackResponse::StallSilent()
+{
+    TLoopbackResponse R;
+    R.Action = TLoopbackAction::StallSilent;
+    return R;
+}
+
+TLoopbackResponse TLoopbackResponse::StallMidBody(std::string Body, std::size_t StopAfter)
+{
+    TLoopbackResponse R;
+    R.Body = std::move(Body);
+    R.Action = TLoopbackAction::StallMidBody;
+    R.StopAfter = StopAfter;
+    return R;
+}
+
+TLoopbackResponse TLoopbackResponse::CutBody(std::string Body, std::size_t StopAfter)
+{
+    TLoopbackResponse R;
+    R.Body = std::move(Body);
+    R.Action = TLoopbackAction::CutBody;
+    R.StopAfter = StopAfter;
+    return R;
+}
+
+std::string TLoopbackRequest::Header(const std::string& Name) const
+{
+    std::string Key = Lower(Name);
+    for (const auto& H : Headers)
+        if (Lower(H.first) == Key)
+            return H.second;
+    return {};
+}
+
+bool TLoopbackRequest::HasHeader(const std::string& Name) const
+{
+    std::string Key = Lower(Name);
+    for (const auto& H : Headers)
+        if (Lower(H.first) == Key)
+            return true;
+    return false;
+}
+
+TLoopbackHttpServer::TLoopbackHttpServer()
+{
+    if (::pipe(FWakePipe) != 0)
+        throw std::runtime_error("loopback server: pipe failed");
+    FListen = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (FListen < 0)
+        throw std::runtime_error("loopback server: socket failed");
+    sockaddr_in Addr{};
+    Addr.sin_family = AF_INET;
+    Addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    Addr.sin_port = 0;
+    socklen_t Len = sizeof Addr;
+    if (::bind(FListen, (sockaddr*)&Addr, sizeof Addr) != 0 || ::listen(FListen, 64) != 0
+        || ::getsockname(FListen, (sockaddr*)&Addr, &Len) != 0) {
+        ::close(FListen);
+        throw std::runtime_error("loopback server: cannot listen on 127.0.0.1");
+    }
+    FPort = ntohs(Addr.sin_port);
+    FAcceptThread = std::thread([this] { AcceptLoop(); });
+}
+
+TLoopbackHttpServer::~TLoopbackHttpServer()
+{
+    {
+        std::lock_guard<std::mutex> Guard(FLock);
+        FStopping = true;
+    }
+    FChanged.notify_all();
+    char Byte = 1;
+    // The pipe stays readable from now on, which wakes every poll of the server's threads.
+    while (::write(FWakePipe[1], &Byte, 1) < 0 && errno == EINTR) {
+    }
+    FAcceptThread.join();
+    // No new connection thread can start now: the accept loop has ended.
+    for (std::thread& T : FConnections)
+        T.join();
+    ::close(FListen);
+    ::close(FWakePipe[0]);
+    ::close(FWakePipe[1]);
+}
+
+std::string TLoopbackHttpServer::Url(const std::string& Path) const
+{
+    return "http://127.0.0.1:" + std::to_string(FPort) + Path;
+}
+
+void TLoopbackHttpServer::SetResponse(const std::string& Target, TLoopbackResponse Response)
+{
+    std::lock_guard<std::mutex> Guard(FLock);
+    FResponses[Target] = std::move(Response);
+}
+
+std::vector<TLoopbackRequest> TLoopbackHttpServer::Requests() const
+{
+    std::lock_guard<std::mutex> Guard(FLock);
+    return FRequests;
+}
+
+std::size_t TLoopbackHttpServer::RequestCount() const
+{
+    std::lock_guard<std::mutex> Guard(FLock);
+    return FRequests.size();
+}
+
+bool TLoopbackHttpServer::WaitForRequests(std::size_t Count, std::chrono::milliseconds Timeout)
+{
+    std::unique_lock<std::mutex> Guard(FLock);
+    return FChanged.wait_for(Guard, Timeout, [&] { return FRequests.size() >= Count; });
+}
+
+bool TLoopbackHttpServer::WaitForStalls(std::size_t Count, std::chrono::milliseconds Timeout)
+{
+    std::unique_lock<std::mutex> Guard(FLock);
+    return FChanged.wait_for(Guard, Timeout, [&] { return FStalled >= Count; });
+}
+
+std::size_t TLoopbackHttpServer::StalledCount() const
+{
+    std::lock_guard<std::mutex> Guard(FLock);
+    return FStalled;
+}
+
+void TLoopbackHttpServer::ReleaseStalls()
+{
+    {
+        std::lock_guard<std::mutex> Guard(FLock);
+        FReleased = true;
+    }
+    FChanged.notify_all();
+}
+
+int TLoopbackHttpServer::UnusedPort()
+{
+    int S = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in Addr{};
+    Addr.sin_family = AF_INET;
+    Addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t Len = sizeof Addr;
+    if (S < 0 || ::bind(S, (sockaddr*)&Addr, sizeof Addr) != 0 || ::getsockname(S, (sockaddr*)&Addr, &Len) != 0)
+        throw std::runtime_error("loopback server: cannot find a free port");
+    // Bound but not listening: nothing accepts on it, and closing it frees the port again.
+    ::close(S);
+    return ntohs(Addr.sin_port);
+}
+
+void TLoopbackHttpServer::AcceptLoop()
+{
+    for (;;) {
+        pollfd Fds[2] = {{FListen, POLLIN, 0}, {FWakePipe[0], POLLIN, 0}};
+        int N = ::poll(Fds, 2, -1);
+        if (N < 0 && errno == EINTR)
+            continue;
+        if (N < 0 || Fds[1].revents != 0)
+            return;
+        int Socket = ::accept4(FListen, nullptr, nullptr, SOCK_CLOEXEC);
+        if (Socket < 0)
+            continue;
+        std::lock_guard<std::mutex> Guard(FLock);
+        FConnections.emplace_back([this, Socket] { Serve(Socket); });
+    }
+}
+
+bool TLoopbackHttpServer::ReadRequest(int Socket, TLoopbackRequest& Request)
+{
+    std::string Head;
+    auto Deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(RequestHeadTimeoutMs);
+    while (Head.find("\r\n\r\n") == std::string::npos) {
+        auto Left = std::chrono::duration_cast<std::chrono::milliseconds>(Deadline - std::chrono::steady_clock::now());
+        if (Left.count() <= 0 || Head.size() > MaxRequestHead)
+            return false;
+        pollfd Fds[2] = {{Socket, POLLIN, 0}, {FWakePipe[0], POLLIN, 0}};
+        int N = ::poll(Fds, 2, (int)Left.count());
+        if (N < 0 && errno == EINTR)
+            continue;
+        if (N <= 0 || Fds[1].revents != 0)
+            return false;
+        char Buffer[4096];
+        ssize_t Got = ::recv(Socket, Buffer, sizeof Buffer, 0);
+        if (Got < 0 && errno == EINTR)
+            continue;
+        if (Got <= 0)
+            return false;
+        Head.append(Buffer, (std::size_t)Got);
+    }
+    Head.resize(Head.find("\r\n\r\n"));
+
+    std::size_t LineEnd = Head.find("\r\n");
+    Request.RequestLine = Head.substr(0, LineEnd);
+    std::size_t Sp1 = Request.RequestLine.find(' ');
+    std::size_t Sp2 = Request.RequestLine.rfind(' ');
+    if (Sp1 != std::string::npos && Sp2 > Sp1) {
+        Request.Method = Request.RequestLine.substr(0, Sp1);
+        Request.Target = Request.RequestLine.substr(Sp1 + 1, Sp2 - Sp1 - 1);
+        Request.Version = Request.RequestLine.substr(Sp2 + 1);
+    }
+    while (LineEnd != std::string::npos) {
+        std::size_t Start = LineEnd + 2;
+        LineEnd = Head.find("\r\n", Start);
+        std::string Line = Head.substr(Start, LineEnd == std::string::npos ? std::string::npos : LineEnd - Start);
+        std::size_t Colon = Line.find(':');
+        if (Colon != std::string::npos)
+            Request.Headers.emplace_back(Line.substr(0, Colon), Trim(Line.substr(Colon + 1)));
+    }
+    return true;
+}
+
+TLoopbackResponse TLoopbackHttpServer::Lookup(const std::string& Target) const
+{
+    auto It = FResponses.find(Target);
+    if (It == FResponses.end())
+        It = FResponses.find(Target.substr(0, Target.find('?')));
+    if (It != FResponses.end())
+        return It->second;
+    TLoopbackResponse NotFound;
+    NotFound.Status = 404;
+    NotFound.Reason = "Not Found";
+    NotFound.Body = "Not found";
+    return NotFound;
+}
+
+void TLoopbackHttpServer::Hold()
+{
+    std::unique_lock<std::mutex> Guard(FLock);
+    ++FStalled;
+    FChanged.notify_all();
+    FChanged.wait(Guard, [&] { return FStopping || FReleased; });
+    --FStalled;
+}
+
+void TLoopbackHttpServer::Serve(int Socket)
+{
+    TLoopbackRequest Request;
+    if (!ReadRequest(Socket, Request)) {
+        ::close(Socket);
+        return;
+    }
+    TLoopbackResponse Response;
+    {
+        std::lock_guard<std::mutex> Guard(FLock);
+        FRequests.push_back(Request);
+        Response = Lookup(Request.Target);
+    }
+    FChanged.notify_all();
+
+    if (!Response.RequireUser.empty()) {
+        std::string Expected = "Basic " + Base64(Response.RequireUser + ":" + Response.RequirePassword);
+        if (Request.Header("Authorization") != Expected) {
+            TLoopbackResponse Challenge;
+            Challenge.Status = 401;
+            Challenge.Reason = "Unauthorized";
+            Challenge.Headers.emplace_back("WWW-Authenticate", "Basic realm=\"loopback\"");
+            Response = Challenge;
+        }
+    }
+
+    if (Response.Action == TLoopbackAction::StallSilent) {
+        Hold();
+        ::close(Socket);
+        return;
+    }
+
+    std::string Head = "HTTP/1.0 " + std::to_string(Response.Status) + " " + Response.Reason + "\r\n";
+    for (const auto& H : Response.Headers)
+        Head += H.first + ": " + H.second + "\r\n";
+    if (Response.SendContentLength)
+        Head += "Content-Length: " + std::to_string(Response.Body.size()) + "\r\n";
+    Head += "Connection: close\r\n\r\n";
+    SendAll(Socket, Head);
+
+    if (Response.Action == TLoopbackAction::Respond) {
+        SendAll(Socket, Response.Body);
+    } else {
+        SendAll(Socket, Response.Body.substr(0, Response.StopAfter));
+        if (Response.Action == TLoopbackAction::StallMidBody)
+            Hold();
+    }
+    ::shutdown(Socket, SHUT_WR);
+    ::close(Socket);
+}

@@ -1,0 +1,121 @@
+#pragma once
+
+#include <chrono>
+#include <condition_variable>
+#include <cstddef>
+#include <map>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+// A scripted HTTP server on 127.0.0.1 for network tests. It listens on an ephemeral port from
+// construction on, serves every connection on a thread of its own (so a stalled answer does not
+// hold up the others), answers one request per connection and then closes it.
+//
+//   TLoopbackHttpServer Server;
+//   Server.SetResponse("/page", TLoopbackResponse::Ok(std::string(1200, 'x')));
+//   Grabber.Url = Server.Url("/page");          // "http://127.0.0.1:<port>/page"
+//   ...
+//   ASSERT_EQ(Server.RequestCount(), 1u);
+//   EXPECT_EQ(Server.Requests()[0].RequestLine, "GET /page HTTP/1.0");
+//
+// Responses are looked up by the request target as received (query included); when no response
+// is set for it, by its path without the query; otherwise the answer is 404 "Not found".
+// Stalled connections are held until ReleaseStalls() or the server's destruction, which closes
+// them; destruction returns only after every connection thread has ended.
+
+enum class TLoopbackAction
+{
+    Respond,      // headers and the whole body, then close
+    StallSilent,  // read the request, send nothing, hold the connection
+    StallMidBody, // headers and the first StopAfter body bytes, then hold the connection
+    CutBody,      // headers and the first StopAfter body bytes, then close
+};
+
+struct TLoopbackResponse
+{
+    int Status = 200;
+    std::string Reason = "OK";
+    // Sent after the status line, in this order, before Content-Length.
+    std::vector<std::pair<std::string, std::string>> Headers;
+    std::string Body;
+    // Whether "Content-Length: <Body.size()>" is sent (the full size also for a cut body).
+    bool SendContentLength = true;
+    TLoopbackAction Action = TLoopbackAction::Respond;
+    std::size_t StopAfter = 0;
+    // When RequireUser is not empty, a request without "Authorization: Basic" for exactly these
+    // credentials gets 401 with WWW-Authenticate: Basic realm="loopback" and an empty body.
+    std::string RequireUser;
+    std::string RequirePassword;
+
+    static TLoopbackResponse Ok(std::string Body, bool SendContentLength = true);
+    static TLoopbackResponse Redirect(std::string Location, int Status = 302);
+    static TLoopbackResponse StallSilent();
+    static TLoopbackResponse StallMidBody(std::string Body, std::size_t StopAfter);
+    static TLoopbackResponse CutBody(std::string Body, std::size_t StopAfter);
+};
+
+// One request as received.
+struct TLoopbackRequest
+{
+    std::string RequestLine; // e.g. "GET /a?b HTTP/1.0", without the line end
+    std::string Method;
+    std::string Target;      // e.g. "/a?b", exactly as sent
+    std::string Version;     // e.g. "HTTP/1.0"
+    std::vector<std::pair<std::string, std::string>> Headers; // in order, values trimmed
+
+    // The value of the first header with this name (any case), empty when there is none.
+    std::string Header(const std::string& Name) const;
+    bool HasHeader(const std::string& Name) const;
+};
+
+class TLoopbackHttpServer
+{
+public:
+    TLoopbackHttpServer();
+    ~TLoopbackHttpServer();
+    TLoopbackHttpServer(const TLoopbackHttpServer&) = delete;
+    TLoopbackHttpServer& operator=(const TLoopbackHttpServer&) = delete;
+
+    int Port() const { return FPort; }
+    // "http://127.0.0.1:<port>" + Path (Path should start with "/").
+    std::string Url(const std::string& Path) const;
+
+    void SetResponse(const std::string& Target, TLoopbackResponse Response);
+
+    // Every request received so far, in order of arrival (copy).
+    std::vector<TLoopbackRequest> Requests() const;
+    std::size_t RequestCount() const;
+    // Waits until at least Count requests have arrived; false on time-out.
+    bool WaitForRequests(std::size_t Count, std::chrono::milliseconds Timeout);
+    // Waits until at least Count connections are being held by a stall; false on time-out.
+    bool WaitForStalls(std::size_t Count, std::chrono::milliseconds Timeout);
+    std::size_t StalledCount() const;
+    // Closes every connection held by a stall (now and later ones are no longer held).
+    void ReleaseStalls();
+
+    // A port on 127.0.0.1 with nothing listening on it (connections are refused).
+    static int UnusedPort();
+
+private:
+    void AcceptLoop();
+    void Serve(int Socket);
+    bool ReadRequest(int Socket, TLoopbackRequest& Request);
+    TLoopbackResponse Lookup(const std::string& Target) const;
+    void Hold();
+
+    int FListen = -1;
+    int FWakePipe[2] = {-1, -1};
+    int FPort = 0;
+    mutable std::mutex FLock;
+    std::condition_variable FChanged;
+    bool FStopping = false;
+    bool FReleased = false;
+    std::size_t FStalled = 0;
+    std::map<std::string, TLoopbackResponse> FResponses;
+    std::vector<TLoopbackRequest> FRequests;
+    std::vector<std::thread> FConnections;
+    std::thread FAcceptThread;
+};
