@@ -409,6 +409,36 @@ TEST(SimpleXmlReadDepth, MillionLevels)
     }
 }
 
+// Cut or damaged input either loads or raises TSimpleXmlInvalid; under the sanitizers this also
+// shows that no reader looks past the end of its data.
+TEST(SimpleXmlReadFailure, CutAndDamagedDocumentsOnlyRaiseInvalid)
+{
+    const std::string Sample =
+        "<?xml version=\"1.0\" encoding='x'?>\r\n<!-- c -->\r\n<!DOCTYPE r [ <!ENTITY e \"v\"> ]>\r\n"
+        "<?xml-stylesheet href=\"s\"?>\r\n<r a=\"1\" p:b='&lt;2'>\r\n <x>one &amp; &#65;</x>\r\n"
+        " t<!--d--><![CDATA[e]]>\r\n <y/>\r\n <q:z>z</q:z>\r\n</r>\r\n";
+    auto Load = [](const std::string& Text) {
+        TSimpleXml Xml;
+        try
+        {
+            Xml.LoadFromString(Text);
+        }
+        catch (const TSimpleXmlInvalid&)
+        {
+        }
+        Xml.SaveToString();
+    };
+    for (size_t Length = 0; Length <= Sample.size(); ++Length)
+        EXPECT_NO_THROW(Load(Sample.substr(0, Length))) << Sample.substr(0, Length);
+    for (size_t At = 0; At < Sample.size(); ++At)
+        for (const char Byte : std::string("<>/=\"'&;:[]-!? \0x", 17))
+        {
+            std::string Damaged = Sample;
+            Damaged[At] = Byte;
+            EXPECT_NO_THROW(Load(Damaged)) << Damaged;
+        }
+}
+
 struct TDecodeCase
 {
     const char* Text;
