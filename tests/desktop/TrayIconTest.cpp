@@ -94,7 +94,6 @@ protected:
         Tray->OnMouseDown = mouse("down");
         Tray->OnMouseUp = mouse("up");
         Tray->OnClick = mouse("click");
-        Tray->OnDblClick = nullptr;
     }
 
     void Activate(QSystemTrayIcon::ActivationReason Reason)
