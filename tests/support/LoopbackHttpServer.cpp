@@ -259,7 +259,7 @@ void TLoopbackHttpServer::AcceptLoop()
     }
 }
 
-bool TLoopbackHttpServer::ReadRequest(int Socket, TLoopbackRequest& Request)
+bool TLoopbackHttpServer::ReadRequest(int Socket, TLoopbackRequest& Request, bool& Garbled)
 {
     std::string Head;
     auto Deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(RequestHeadTimeoutMs);
@@ -280,6 +280,11 @@ bool TLoopbackHttpServer::ReadRequest(int Socket, TLoopbackRequest& Request)
         if (Got <= 0)
             return false;
         Head.append(Buffer, (std::size_t)Got);
+        // Not HTTP at all (a TLS hello, say): answer it as such at once.
+        if (!std::isupper((unsigned char)Head[0])) {
+            Garbled = true;
+            return false;
+        }
     }
     Head.resize(Head.find("\r\n\r\n"));
 
@@ -329,7 +334,10 @@ void TLoopbackHttpServer::Hold()
 void TLoopbackHttpServer::Serve(int Socket)
 {
     TLoopbackRequest Request;
-    if (!ReadRequest(Socket, Request)) {
+    bool Garbled = false;
+    if (!ReadRequest(Socket, Request, Garbled)) {
+        if (Garbled)
+            SendAll(Socket, "HTTP/1.0 400 Bad Request\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
         ::close(Socket);
         return;
     }
@@ -348,6 +356,7 @@ void TLoopbackHttpServer::Serve(int Socket)
             Challenge.Status = 401;
             Challenge.Reason = "Unauthorized";
             Challenge.Headers.emplace_back("WWW-Authenticate", "Basic realm=\"loopback\"");
+            Challenge.Body = TLoopbackResponse::ChallengeBody;
             Response = Challenge;
         }
     }

@@ -24,7 +24,9 @@
 // Responses are looked up by the request target as received (query included); when no response
 // is set for it, by its path without the query; otherwise the answer is 404 "Not found".
 // Stalled connections are held until ReleaseStalls() or the server's destruction, which closes
-// them; destruction returns only after every connection thread has ended.
+// them; destruction returns only after every connection thread has ended. A connection whose
+// first byte is not an upper-case letter (a TLS hello, for one) gets "400 Bad Request" at once
+// and is not recorded.
 
 enum class TLoopbackAction
 {
@@ -46,9 +48,10 @@ struct TLoopbackResponse
     TLoopbackAction Action = TLoopbackAction::Respond;
     std::size_t StopAfter = 0;
     // When RequireUser is not empty, a request without "Authorization: Basic" for exactly these
-    // credentials gets 401 with WWW-Authenticate: Basic realm="loopback" and an empty body.
+    // credentials gets 401 with WWW-Authenticate: Basic realm="loopback" and ChallengeBody.
     std::string RequireUser;
     std::string RequirePassword;
+    static constexpr const char* ChallengeBody = "Authorization required";
 
     static TLoopbackResponse Ok(std::string Body, bool SendContentLength = true);
     static TLoopbackResponse Redirect(std::string Location, int Status = 302);
@@ -102,7 +105,7 @@ public:
 private:
     void AcceptLoop();
     void Serve(int Socket);
-    bool ReadRequest(int Socket, TLoopbackRequest& Request);
+    bool ReadRequest(int Socket, TLoopbackRequest& Request, bool& Garbled);
     TLoopbackResponse Lookup(const std::string& Target) const;
     void Hold();
 

@@ -10,8 +10,10 @@ bool TPumpDispatcher::RunAndWait(std::function<void()> Fn)
     if (FShutDown)
         return false;
     FQueue.push_back(Call);
+    ++FWaiting;
     FChanged.notify_all();
     FChanged.wait(Guard, [&] { return Call->Finished || Call->Dropped; });
+    --FWaiting;
     return Call->Finished;
 }
 
@@ -88,6 +90,18 @@ std::size_t TPumpDispatcher::Pending() const
 {
     std::lock_guard<std::mutex> Guard(FLock);
     return FQueue.size();
+}
+
+std::size_t TPumpDispatcher::Waiting() const
+{
+    std::lock_guard<std::mutex> Guard(FLock);
+    return FWaiting;
+}
+
+bool TPumpDispatcher::WaitForWaiting(std::size_t Count, std::chrono::milliseconds Timeout)
+{
+    std::unique_lock<std::mutex> Guard(FLock);
+    return FChanged.wait_for(Guard, Timeout, [&] { return FWaiting >= Count; });
 }
 
 bool TPumpDispatcher::IsShutDown() const

@@ -30,6 +30,10 @@ public:
     bool PumpUntil(const std::function<bool()>& Done, std::chrono::milliseconds Timeout);
     // Calls queued and not run yet.
     std::size_t Pending() const;
+    // RunAndWait calls blocked right now, waiting for a Pump.
+    std::size_t Waiting() const;
+    // Waits (without pumping) until at least Count RunAndWait calls are blocked.
+    bool WaitForWaiting(std::size_t Count, std::chrono::milliseconds Timeout);
     bool IsShutDown() const;
 
 private:
@@ -45,4 +49,5 @@ private:
     std::condition_variable FChanged;
     std::deque<std::shared_ptr<TCall>> FQueue;
     bool FShutDown = false;
+    std::size_t FWaiting = 0;
 };

@@ -1,0 +1,745 @@
+#include "MultiHttpGrabber.h"
+
+#include "Dispatcher.h"
+
+#include <arpa/inet.h>
+#include <curl/curl.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cctype>
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <limits>
+#include <mutex>
+#include <system_error>
+#include <thread>
+
+namespace
+{
+
+constexpr int MaxRedirects = 10;
+
+void GlobalInit()
+{
+    static std::once_flag Once;
+    std::call_once(Once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+bool StartsWithNoCase(const std::string& Text, const char* Prefix)
+{
+    std::size_t N = std::strlen(Prefix);
+    if (Text.size() < N)
+        return false;
+    for (std::size_t I = 0; I < N; ++I)
+        if (std::toupper((unsigned char)Text[I]) != std::toupper((unsigned char)Prefix[I]))
+            return false;
+    return true;
+}
+
+// Bytes that cannot stand in a request target are percent-encoded; everything else, "%" and
+// the query's "&", "=", "+", ";" included, is the caller's business and goes as it is.
+std::string EncodeRequestTarget(const std::string& Path)
+{
+    static const char Hex[] = "0123456789ABCDEF";
+    std::string Out;
+    Out.reserve(Path.size());
+    for (unsigned char C : Path) {
+        bool Escape = C <= 0x20 || C >= 0x7F || std::strchr("\"#<>\\^`{|}", C) != nullptr;
+        if (Escape) {
+            Out += '%';
+            Out += Hex[C >> 4];
+            Out += Hex[C & 15];
+        } else {
+            Out += (char)C;
+        }
+    }
+    return Out;
+}
+
+// The host part may carry a port and may be an IPv6 literal; anything else (credentials, a query,
+// blanks) would make the URL mean something other than "this host".
+bool IsPlainHost(const std::string& Host)
+{
+    for (unsigned char C : Host)
+        if (!(std::isalnum(C) || C >= 0x80 || std::strchr("-._~:[]", C) != nullptr))
+            return false;
+    return true;
+}
+
+// A header value must stay on its line.
+std::string OneLine(std::string Text)
+{
+    for (char& C : Text)
+        if (C == '\r' || C == '\n')
+            C = ' ';
+    return Text;
+}
+
+std::string Trim(const std::string& Text)
+{
+    std::size_t B = Text.find_first_not_of(" \t\r\n");
+    if (B == std::string::npos)
+        return {};
+    std::size_t E = Text.find_last_not_of(" \t\r\n");
+    return Text.substr(B, E - B + 1);
+}
+
+// Runs a user handler; nothing a handler throws may reach the dispatcher.
+template <class F> bool Guarded(F&& Fn)
+{
+    try {
+        Fn();
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+} // namespace
+
+// One download: its record, its transfer handle and its worker thread. The worker owns every
+// field until it hands over to the GUI thread through the dispatcher, which waits.
+class TMultiHttpThread
+{
+public:
+    TMultiHttpThread(TMultiHttpGrabber& Grabber, std::shared_ptr<TDispatcher> Dispatcher, int32_t UserData);
+    ~TMultiHttpThread();
+
+    // Sets the transfer up from the grabber's properties; returns an error text, empty on success.
+    std::string Prepare();
+    void Start() { FThread = std::thread([this] { Execute(); }); }
+    void Abort();
+    void Join()
+    {
+        if (FThread.joinable())
+            FThread.join();
+    }
+
+    TRequestInfos Request;
+    int32_t BytesRead = 0;
+    bool ContinueFlag = true;
+    std::string Buffer;
+    // Outcome, read by the completion routine.
+    bool SendFailed = false;
+    bool Stopped = false;
+    // Set by the completion routine on the GUI thread; the thread may then be joined.
+    bool Completed = false;
+
+private:
+    struct TRound
+    {
+        bool Resolving = false;
+        bool Resolved = false;
+        bool Connecting = false;
+        bool Connected = false;
+        bool Sending = false;
+        bool Sent = false;
+        bool Receiving = false;
+    };
+
+    void Execute();
+    CURLcode Transfer();
+    void Finish(CURLcode Result);
+    bool RaiseProgress(int32_t Position);
+    bool HandOverBlocks(bool Final);
+    void Touch() { FLastActivity = std::chrono::steady_clock::now(); }
+
+    void PostEvent(TUrlEvent TMultiHttpGrabber::*Slot);
+    void PostSent(TUrlSent TMultiHttpGrabber::*Slot, int32_t DataSize);
+    void PostResolved(const std::string& Name);
+    void PostRedirect(const std::string& NewUrl);
+
+    void SocketOpening(const curl_sockaddr& Address);
+    void RequestStarting();
+    void RequestSent(std::size_t Size);
+    void HeaderLine(const std::string& Line);
+    bool BodyBytes(const char* Data, std::size_t Size);
+    std::string ResolveLocation(const std::string& Location) const;
+
+    static curl_socket_t OpenSocketCallback(void* Ctx, curlsocktype Purpose, curl_sockaddr* Address);
+    static int PrereqCallback(void* Ctx, char*, char*, int, int);
+    static int DebugCallback(CURL*, curl_infotype Type, char* Data, std::size_t Size, void* Ctx);
+    static std::size_t HeaderCallback(char* Data, std::size_t Size, std::size_t Count, void* Ctx);
+    static std::size_t WriteCallback(char* Data, std::size_t Size, std::size_t Count, void* Ctx);
+
+    TMultiHttpGrabber* FGrabber;
+    std::shared_ptr<TDispatcher> FDispatcher;
+    std::thread FThread;
+    std::atomic<bool> FAbort{false};
+    std::mutex FMultiLock;
+    CURLM* FMulti = nullptr;
+    CURL* FEasy = nullptr;
+    curl_slist* FHeaders = nullptr;
+
+    // Copied from the grabber at Download.
+    std::string FAgent, FReferer, FUserName, FPassword;
+    int32_t FConnectTimeout = 0;
+    int32_t FIdleTimeout = 0;
+
+    // Worker-only state.
+    std::chrono::steady_clock::time_point FLastActivity;
+    TRound FRound;
+    int FRedirects = 0;
+    int FStatus = 0;
+    int32_t FContentLength = -1;
+    std::string FLocation;
+    std::size_t FHeaderBytes = 0;
+    bool FFollowing = false;       // the current answer is a redirect curl is about to follow
+    bool FHeadersComplete = false; // the latest request got its whole header block
+    bool FProgressStarted = false; // OnProgress with Position 0 has been raised
+};
+
+TMultiHttpThread::TMultiHttpThread(TMultiHttpGrabber& Grabber, std::shared_ptr<TDispatcher> Dispatcher,
+                                   int32_t UserData)
+    : FGrabber(&Grabber), FDispatcher(std::move(Dispatcher))
+{
+    Request.Url = Grabber.Url;
+    Request.OutputMode = Grabber.OutputMode;
+    Request.Grabber = &Grabber;
+    Request.UserData = UserData;
+    FAgent = OneLine(Grabber.Agent);
+    FReferer = OneLine(Grabber.Referer);
+    FUserName = Grabber.UserName;
+    FPassword = Grabber.Password;
+    FConnectTimeout = std::max<int32_t>(Grabber.ConnectTimeout, 1);
+    FIdleTimeout = std::max<int32_t>(Grabber.IdleTimeout, 1);
+}
+
+TMultiHttpThread::~TMultiHttpThread()
+{
+    Join();
+    if (FEasy)
+        curl_easy_cleanup(FEasy);
+    curl_slist_free_all(FHeaders);
+}
+
+std::string TMultiHttpThread::Prepare()
+{
+    std::string Rest = Request.Url;
+    bool Tls = false;
+    if (StartsWithNoCase(Rest, "http://")) {
+        Rest.erase(0, 7);
+    } else if (StartsWithNoCase(Rest, "https://")) {
+        Rest.erase(0, 8);
+        Tls = true;
+    }
+    std::size_t Slash = Rest.find('/');
+    std::string Host = Rest.substr(0, Slash);
+    std::string Path = Slash == std::string::npos ? std::string() : Rest.substr(Slash + 1);
+    if (Host.empty())
+        return curl_url_strerror(CURLUE_NO_HOST);
+    if (!IsPlainHost(Host))
+        return curl_url_strerror(CURLUE_BAD_HOSTNAME);
+    std::string Address = (Tls ? "https://" : "http://") + Host + "/" + EncodeRequestTarget(Path);
+
+    CURLU* Parsed = curl_url();
+    if (!Parsed)
+        return curl_easy_strerror(CURLE_OUT_OF_MEMORY);
+    CURLUcode UrlResult = curl_url_set(Parsed, CURLUPART_URL, Address.c_str(), CURLU_PATH_AS_IS);
+    curl_url_cleanup(Parsed);
+    if (UrlResult != CURLUE_OK)
+        return curl_url_strerror(UrlResult);
+
+    FEasy = curl_easy_init();
+    if (!FEasy)
+        return curl_easy_strerror(CURLE_FAILED_INIT);
+    curl_easy_setopt(FEasy, CURLOPT_URL, Address.c_str());
+    curl_easy_setopt(FEasy, CURLOPT_PATH_AS_IS, 1L);
+    curl_easy_setopt(FEasy, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(FEasy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(FEasy, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(FEasy, CURLOPT_HTTP_VERSION, (long)CURL_HTTP_VERSION_1_0);
+    curl_easy_setopt(FEasy, CURLOPT_USERAGENT, FAgent.c_str());
+    if (!FReferer.empty())
+        curl_easy_setopt(FEasy, CURLOPT_REFERER, FReferer.c_str());
+    if (!FUserName.empty() || !FPassword.empty()) {
+        // Sent only once the server asks for them, in the scheme it asks for.
+        curl_easy_setopt(FEasy, CURLOPT_USERNAME, FUserName.c_str());
+        curl_easy_setopt(FEasy, CURLOPT_PASSWORD, FPassword.c_str());
+        curl_easy_setopt(FEasy, CURLOPT_HTTPAUTH, (long)CURLAUTH_ANY);
+    }
+    for (const char* Header : {"Pragma: no-cache", "Cache-Control: no-cache", "Accept:"}) {
+        curl_slist* List = curl_slist_append(FHeaders, Header);
+        if (!List)
+            return curl_easy_strerror(CURLE_OUT_OF_MEMORY);
+        FHeaders = List;
+    }
+    curl_easy_setopt(FEasy, CURLOPT_HTTPHEADER, FHeaders);
+    curl_easy_setopt(FEasy, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(FEasy, CURLOPT_MAXREDIRS, (long)MaxRedirects);
+    curl_easy_setopt(FEasy, CURLOPT_CONNECTTIMEOUT_MS, (long)FConnectTimeout);
+
+    curl_easy_setopt(FEasy, CURLOPT_OPENSOCKETFUNCTION, &OpenSocketCallback);
+    curl_easy_setopt(FEasy, CURLOPT_OPENSOCKETDATA, this);
+    curl_easy_setopt(FEasy, CURLOPT_PREREQFUNCTION, &PrereqCallback);
+    curl_easy_setopt(FEasy, CURLOPT_PREREQDATA, this);
+    // The debug channel is the only place that tells when the request has gone out.
+    curl_easy_setopt(FEasy, CURLOPT_VERBOSE, 1L);
+    curl_easy_setopt(FEasy, CURLOPT_DEBUGFUNCTION, &DebugCallback);
+    curl_easy_setopt(FEasy, CURLOPT_DEBUGDATA, this);
+    curl_easy_setopt(FEasy, CURLOPT_HEADERFUNCTION, &HeaderCallback);
+    curl_easy_setopt(FEasy, CURLOPT_HEADERDATA, this);
+    curl_easy_setopt(FEasy, CURLOPT_WRITEFUNCTION, &WriteCallback);
+    curl_easy_setopt(FEasy, CURLOPT_WRITEDATA, this);
+    return {};
+}
+
+void TMultiHttpThread::Abort()
+{
+    FAbort = true;
+    std::lock_guard<std::mutex> Guard(FMultiLock);
+    if (FMulti)
+        curl_multi_wakeup(FMulti);
+}
+
+void TMultiHttpThread::Execute()
+{
+    CURLcode Result = Transfer();
+    curl_easy_cleanup(FEasy);
+    FEasy = nullptr;
+    curl_slist_free_all(FHeaders);
+    FHeaders = nullptr;
+    Finish(Result);
+    // A false return means the grabber is going away: nothing may touch it any more.
+    FDispatcher->RunAndWait([this] { FGrabber->Complete(*this); });
+}
+
+CURLcode TMultiHttpThread::Transfer()
+{
+    Touch();
+    FRound.Resolving = true;
+    PostEvent(&TMultiHttpGrabber::OnResolvingName);
+
+    CURLM* Multi = curl_multi_init();
+    if (!Multi)
+        return CURLE_OUT_OF_MEMORY;
+    {
+        std::lock_guard<std::mutex> Guard(FMultiLock);
+        FMulti = Multi;
+    }
+    CURLcode Result = CURLE_OK;
+    if (curl_multi_add_handle(Multi, FEasy) != CURLM_OK) {
+        Result = CURLE_OUT_OF_MEMORY;
+    } else {
+        // Our own loop rather than curl_easy_perform: it lets the owner wake us to abort, and it
+        // applies the idle time-out, which curl has no exact equivalent for.
+        for (;;) {
+            int Running = 0;
+            if (curl_multi_perform(Multi, &Running) != CURLM_OK) {
+                Result = CURLE_RECV_ERROR;
+                break;
+            }
+            if (Running == 0) {
+                int Left = 0;
+                while (CURLMsg* Message = curl_multi_info_read(Multi, &Left))
+                    if (Message->msg == CURLMSG_DONE)
+                        Result = Message->data.result;
+                break;
+            }
+            if (FAbort) {
+                Stopped = true;
+                Result = CURLE_ABORTED_BY_CALLBACK;
+                break;
+            }
+            auto Idle = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now()
+                                                                              - FLastActivity);
+            if (Idle.count() >= FIdleTimeout) {
+                Result = CURLE_OPERATION_TIMEDOUT;
+                break;
+            }
+            int Wait = (int)std::min<long long>(1000, FIdleTimeout - Idle.count());
+            curl_multi_poll(Multi, nullptr, 0, Wait, nullptr);
+        }
+        curl_multi_remove_handle(Multi, FEasy);
+    }
+    {
+        std::lock_guard<std::mutex> Guard(FMultiLock);
+        FMulti = nullptr;
+    }
+    curl_multi_cleanup(Multi);
+    return Result;
+}
+
+void TMultiHttpThread::Finish(CURLcode Result)
+{
+    if (Stopped || FAbort) {
+        Stopped = true;
+        return;
+    }
+    if (!FProgressStarted) {
+        // No body byte came. With the answer's headers in, that is an empty (or instantly cut)
+        // body; without them, the request never got through.
+        if (Result != CURLE_OK && !FHeadersComplete) {
+            SendFailed = true;
+            return;
+        }
+        FProgressStarted = true;
+        Request.TotalSize = FContentLength;
+        if (!RaiseProgress(0))
+            return;
+    }
+    if (!HandOverBlocks(true))
+        return;
+    // A clean end is the read that returns nothing: one more report with the final count. A
+    // failed read raises nothing, and what came so far is the result.
+    if (Result == CURLE_OK)
+        RaiseProgress(BytesRead);
+}
+
+bool TMultiHttpThread::RaiseProgress(int32_t Position)
+{
+    TMultiHttpGrabber* Grabber = FGrabber;
+    bool HandlerFailed = false;
+    bool Ran = FDispatcher->RunAndWait([&] {
+        if (Grabber->OnProgress)
+            HandlerFailed = !Guarded([&] {
+                Grabber->OnProgress(Grabber, Request.UserData, Position, Request.TotalSize, Request.Url,
+                                    ContinueFlag);
+            });
+    });
+    Touch();
+    if (!Ran || HandlerFailed || !ContinueFlag) {
+        Stopped = true;
+        Buffer.clear();
+        return false;
+    }
+    return true;
+}
+
+// Reports the bytes gathered so far in whole blocks; with Final also the last, shorter one.
+bool TMultiHttpThread::HandOverBlocks(bool Final)
+{
+    while (Buffer.size() - (std::size_t)BytesRead >= (std::size_t)TMultiHttpGrabber::BlockSize) {
+        BytesRead += TMultiHttpGrabber::BlockSize;
+        if (!RaiseProgress(BytesRead))
+            return false;
+    }
+    if (Final && Buffer.size() > (std::size_t)BytesRead) {
+        BytesRead = (int32_t)Buffer.size();
+        return RaiseProgress(BytesRead);
+    }
+    return true;
+}
+
+void TMultiHttpThread::PostEvent(TUrlEvent TMultiHttpGrabber::*Slot)
+{
+    TMultiHttpGrabber* Grabber = FGrabber;
+    int32_t UserData = Request.UserData;
+    std::string Url = Request.Url;
+    FDispatcher->Post([=] {
+        const TUrlEvent& Handler = Grabber->*Slot;
+        if (Handler)
+            Guarded([&] { Handler(Grabber, UserData, Url); });
+    });
+}
+
+void TMultiHttpThread::PostSent(TUrlSent TMultiHttpGrabber::*Slot, int32_t DataSize)
+{
+    TMultiHttpGrabber* Grabber = FGrabber;
+    int32_t UserData = Request.UserData;
+    std::string Url = Request.Url;
+    FDispatcher->Post([=] {
+        const TUrlSent& Handler = Grabber->*Slot;
+        if (Handler)
+            Guarded([&] { Handler(Grabber, UserData, Url, DataSize); });
+    });
+}
+
+void TMultiHttpThread::PostResolved(const std::string& Name)
+{
+    TMultiHttpGrabber* Grabber = FGrabber;
+    int32_t UserData = Request.UserData;
+    std::string Url = Request.Url;
+    FDispatcher->Post([=] {
+        if (Grabber->OnResolvedName)
+            Guarded([&] { Grabber->OnResolvedName(Grabber, UserData, Url, Name); });
+    });
+}
+
+void TMultiHttpThread::PostRedirect(const std::string& NewUrl)
+{
+    TMultiHttpGrabber* Grabber = FGrabber;
+    int32_t UserData = Request.UserData;
+    std::string Url = Request.Url;
+    FDispatcher->Post([=] {
+        if (Grabber->OnRedirect)
+            Guarded([&] { Grabber->OnRedirect(Grabber, UserData, Url, NewUrl); });
+    });
+}
+
+void TMultiHttpThread::SocketOpening(const curl_sockaddr& Address)
+{
+    Touch();
+    char Name[INET6_ADDRSTRLEN] = "";
+    if (Address.family == AF_INET)
+        inet_ntop(AF_INET, &reinterpret_cast<const sockaddr_in*>(&Address.addr)->sin_addr, Name, sizeof Name);
+    else if (Address.family == AF_INET6)
+        inet_ntop(AF_INET6, &reinterpret_cast<const sockaddr_in6*>(&Address.addr)->sin6_addr, Name, sizeof Name);
+    // A second attempt for the same request (another address of the same name) adds nothing.
+    if (!FRound.Resolving) {
+        FRound.Resolving = true;
+        PostEvent(&TMultiHttpGrabber::OnResolvingName);
+    }
+    if (!FRound.Resolved) {
+        FRound.Resolved = true;
+        PostResolved(Name);
+    }
+    if (!FRound.Connecting) {
+        FRound.Connecting = true;
+        PostEvent(&TMultiHttpGrabber::OnConnectingToServer);
+    }
+}
+
+void TMultiHttpThread::RequestStarting()
+{
+    Touch();
+    FHeadersComplete = false;
+    if (FRound.Connecting && !FRound.Connected) {
+        FRound.Connected = true;
+        PostEvent(&TMultiHttpGrabber::OnConnectedToServer);
+    }
+    if (!FRound.Sending) {
+        FRound.Sending = true;
+        PostEvent(&TMultiHttpGrabber::OnSendingRequest);
+    }
+}
+
+void TMultiHttpThread::RequestSent(std::size_t Size)
+{
+    Touch();
+    if (!FRound.Sent) {
+        FRound.Sent = true;
+        PostSent(&TMultiHttpGrabber::OnRequestSent, (int32_t)std::min<std::size_t>(Size, INT32_MAX));
+    }
+    if (!FRound.Receiving) {
+        FRound.Receiving = true;
+        PostEvent(&TMultiHttpGrabber::OnReceivingResponse);
+    }
+}
+
+void TMultiHttpThread::HeaderLine(const std::string& Line)
+{
+    Touch();
+    if (Line.compare(0, 5, "HTTP/") == 0) {
+        FStatus = 0;
+        FContentLength = -1;
+        FLocation.clear();
+        FHeaderBytes = 0;
+        FFollowing = false;
+        std::size_t Blank = Line.find(' ');
+        if (Blank != std::string::npos)
+            FStatus = std::atoi(Line.c_str() + Blank + 1);
+    }
+    FHeaderBytes += Line.size();
+
+    std::string Text = Trim(Line);
+    if (Text.empty()) {
+        PostSent(&TMultiHttpGrabber::OnReceivedResponse, (int32_t)std::min<std::size_t>(FHeaderBytes, INT32_MAX));
+        // curl follows any 3xx that names a Location; its body is never the answer.
+        FFollowing = FStatus >= 300 && FStatus < 400 && !FLocation.empty();
+        if (FFollowing && FRedirects < MaxRedirects) {
+            ++FRedirects;
+            PostRedirect(ResolveLocation(FLocation));
+        }
+        FHeadersComplete = !FFollowing;
+        FRound = TRound();
+        return;
+    }
+    std::size_t Colon = Text.find(':');
+    if (Colon == std::string::npos)
+        return;
+    std::string Name = Text.substr(0, Colon);
+    std::string Value = Trim(Text.substr(Colon + 1));
+    if (StartsWithNoCase(Name, "Content-Length") && Name.size() == 14) {
+        bool Digits = !Value.empty() && Value.size() <= 10
+            && std::all_of(Value.begin(), Value.end(), [](char C) { return C >= '0' && C <= '9'; });
+        long long Length = Digits ? std::stoll(Value) : -1;
+        FContentLength = Length >= 0 && Length <= INT32_MAX ? (int32_t)Length : -1;
+    } else if (StartsWithNoCase(Name, "Location") && Name.size() == 8) {
+        FLocation = Value;
+    }
+}
+
+std::string TMultiHttpThread::ResolveLocation(const std::string& Location) const
+{
+    std::string Result = Location;
+    char* Current = nullptr;
+    curl_easy_getinfo(FEasy, CURLINFO_EFFECTIVE_URL, &Current);
+    CURLU* Parsed = curl_url();
+    if (Parsed && Current && curl_url_set(Parsed, CURLUPART_URL, Current, CURLU_PATH_AS_IS) == CURLUE_OK
+        && curl_url_set(Parsed, CURLUPART_URL, Location.c_str(), CURLU_PATH_AS_IS) == CURLUE_OK) {
+        char* Joined = nullptr;
+        if (curl_url_get(Parsed, CURLUPART_URL, &Joined, 0) == CURLUE_OK && Joined)
+            Result = Joined;
+        curl_free(Joined);
+    }
+    curl_url_cleanup(Parsed);
+    return Result;
+}
+
+bool TMultiHttpThread::BodyBytes(const char* Data, std::size_t Size)
+{
+    Touch();
+    if (FFollowing)
+        return true;
+    if (!FProgressStarted) {
+        FProgressStarted = true;
+        Request.TotalSize = FContentLength;
+        if (!RaiseProgress(0))
+            return false;
+    }
+    // Positions are 32-bit: a body beyond that ends like a failed read, with what fits.
+    if (Size > (std::size_t)INT32_MAX - Buffer.size())
+        return false;
+    Buffer.append(Data, Size);
+    return HandOverBlocks(false);
+}
+
+// Nothing may be thrown through curl: a failure inside a callback abandons the download
+// quietly, like an exception inside the read loop.
+curl_socket_t TMultiHttpThread::OpenSocketCallback(void* Ctx, curlsocktype Purpose, curl_sockaddr* Address)
+{
+    auto* Thread = static_cast<TMultiHttpThread*>(Ctx);
+    if (Purpose == CURLSOCKTYPE_IPCXN && !Guarded([&] { Thread->SocketOpening(*Address); })) {
+        Thread->Stopped = true;
+        return CURL_SOCKET_BAD;
+    }
+    return ::socket(Address->family, Address->socktype | SOCK_CLOEXEC, Address->protocol);
+}
+
+int TMultiHttpThread::PrereqCallback(void* Ctx, char*, char*, int, int)
+{
+    auto* Thread = static_cast<TMultiHttpThread*>(Ctx);
+    if (!Guarded([&] { Thread->RequestStarting(); })) {
+        Thread->Stopped = true;
+        return CURL_PREREQFUNC_ABORT;
+    }
+    return CURL_PREREQFUNC_OK;
+}
+
+int TMultiHttpThread::DebugCallback(CURL*, curl_infotype Type, char*, std::size_t Size, void* Ctx)
+{
+    auto* Thread = static_cast<TMultiHttpThread*>(Ctx);
+    if (Type == CURLINFO_HEADER_OUT && !Guarded([&] { Thread->RequestSent(Size); }))
+        Thread->Stopped = true;
+    return 0;
+}
+
+std::size_t TMultiHttpThread::HeaderCallback(char* Data, std::size_t Size, std::size_t Count, void* Ctx)
+{
+    auto* Thread = static_cast<TMultiHttpThread*>(Ctx);
+    if (Thread->Stopped || !Guarded([&] { Thread->HeaderLine(std::string(Data, Size * Count)); })) {
+        Thread->Stopped = true;
+        return CURL_WRITEFUNC_ERROR;
+    }
+    return Size * Count;
+}
+
+std::size_t TMultiHttpThread::WriteCallback(char* Data, std::size_t Size, std::size_t Count, void* Ctx)
+{
+    auto* Thread = static_cast<TMultiHttpThread*>(Ctx);
+    bool Taken = false;
+    if (Thread->FAbort || Thread->Stopped)
+        Thread->Stopped = true;
+    else if (!Guarded([&] { Taken = Thread->BodyBytes(Data, Size * Count); }))
+        Thread->Stopped = true;
+    return Taken ? Size * Count : CURL_WRITEFUNC_ERROR;
+}
+
+TMultiHttpGrabber::TMultiHttpGrabber(std::shared_ptr<TDispatcher> Dispatcher) : FDispatcher(std::move(Dispatcher))
+{
+    GlobalInit();
+}
+
+TMultiHttpGrabber::~TMultiHttpGrabber()
+{
+    // Shut the hand-over first: a worker waiting for the GUI thread (which is here) is released,
+    // and nothing queued reaches this object any more. Then stop the transfers and wait for them.
+    FDispatcher->Shutdown();
+    for (auto& Thread : FThreads)
+        Thread->Abort();
+    for (auto& Thread : FThreads)
+        Thread->Join();
+}
+
+void TMultiHttpGrabber::Download(int32_t UserData)
+{
+    ReapFinished();
+    auto Thread = std::make_unique<TMultiHttpThread>(*this, FDispatcher, UserData);
+    std::string Error = Thread->Prepare();
+    if (!Error.empty()) {
+        RaiseError(Thread->Request, Error);
+        return;
+    }
+    try {
+        Thread->Start();
+    } catch (const std::system_error& E) {
+        RaiseError(Thread->Request, E.what());
+        return;
+    }
+    FThreads.push_back(std::move(Thread));
+    ++FRunningCount;
+}
+
+void TMultiHttpGrabber::RaiseError(const TRequestInfos& Request, const std::string& Error)
+{
+    if (OnError)
+        Guarded([&] { OnError(this, Request.UserData, Request.Url, Error); });
+}
+
+void TMultiHttpGrabber::Complete(TMultiHttpThread& Thread)
+{
+    // Threads completed earlier have returned by now or are about to; this one is still waiting.
+    ReapFinished();
+    const TRequestInfos& Request = Thread.Request;
+    if (Thread.SendFailed) {
+        RaiseError(Request, UnableToConnect);
+    } else if (!Thread.Stopped && !Thread.Buffer.empty()) {
+        int32_t Size = (int32_t)Thread.Buffer.size();
+        if (Request.OutputMode == omStream) {
+            if (OnDoneStream)
+                Guarded([&] { OnDoneStream(this, Request.UserData, Thread.Buffer, Size, Request.Url); });
+        } else {
+            std::string Name = FileName;
+            std::string Error;
+            std::FILE* File = std::fopen(Name.c_str(), "wb");
+            if (!File) {
+                Error = "Cannot create file \"" + Name + "\". " + std::strerror(errno);
+            } else {
+                bool Written = std::fwrite(Thread.Buffer.data(), 1, Thread.Buffer.size(), File) == Thread.Buffer.size();
+                int WriteErrno = errno;
+                if (std::fclose(File) != 0 && Written) {
+                    Written = false;
+                    WriteErrno = errno;
+                }
+                if (!Written)
+                    Error = "Cannot write file \"" + Name + "\". " + std::strerror(WriteErrno);
+            }
+            if (!Error.empty())
+                RaiseError(Request, Error);
+            else if (OnDoneFile)
+                Guarded([&] { OnDoneFile(this, Request.UserData, Name, Size, Request.Url); });
+        }
+    }
+    Thread.Buffer.clear();
+    Thread.Buffer.shrink_to_fit();
+    --FRunningCount;
+    Thread.Completed = true;
+}
+
+void TMultiHttpGrabber::ReapFinished()
+{
+    for (auto It = FThreads.begin(); It != FThreads.end();) {
+        if ((*It)->Completed) {
+            (*It)->Join();
+            It = FThreads.erase(It);
+        } else {
+            ++It;
+        }
+    }
+}

@@ -1,0 +1,129 @@
+#pragma once
+
+// Fetches one address at a time per call with an HTTP/1.0 GET on a worker thread of its own
+// (libcurl underneath), reporting each phase through events on the GUI thread. Several downloads
+// may run at once; each has its own thread and its own transfer handle.
+//
+// Event delivery: the status events (resolving ... received, redirect) are posted to the GUI
+// thread and the worker carries on; progress, errors and completion run on the GUI thread while
+// the worker waits, so a handler may set Continue and touch the user interface. Everything reaches
+// the GUI thread through the dispatcher given at construction; the grabber shuts it down when it
+// is destroyed, so give every grabber a dispatcher of its own.
+//
+// Destroying the grabber aborts every running download and waits for their threads; no event is
+// delivered after the destructor has started. Do not destroy the grabber from inside one of its
+// own event handlers.
+
+#include <cstdint>
+#include <ctime>
+#include <functional>
+#include <list>
+#include <memory>
+#include <string>
+
+class TDispatcher;
+class TMultiHttpGrabber;
+class TMultiHttpThread;
+
+enum TOutputMode { omFile = 0, omStream = 1 };
+
+using TUrlEvent = std::function<void(TMultiHttpGrabber* Sender, int32_t UserData, const std::string& Url)>;
+using TUrlResolved = std::function<void(TMultiHttpGrabber* Sender, int32_t UserData, const std::string& Url,
+                                        const std::string& Name)>;
+using TUrlSent = std::function<void(TMultiHttpGrabber* Sender, int32_t UserData, const std::string& Url,
+                                    int32_t DataSize)>;
+using TUrlRedirect = std::function<void(TMultiHttpGrabber* Sender, int32_t UserData, const std::string& Url,
+                                        const std::string& NewUrl)>;
+using TUrlEventError = std::function<void(TMultiHttpGrabber* Sender, int32_t UserData, const std::string& Url,
+                                          const std::string& Error)>;
+using TOnProgress = std::function<void(TMultiHttpGrabber* Sender, int32_t UserData, int32_t Position,
+                                       int32_t TotalSize, const std::string& Url, bool& Continue)>;
+using TOnDoneFile = std::function<void(TMultiHttpGrabber* Sender, int32_t UserData, const std::string& FileName,
+                                       int32_t FileSize, const std::string& Url)>;
+// Stream holds the body; the handler may move it out. The grabber drops what is left afterwards.
+using TOnDoneStream = std::function<void(TMultiHttpGrabber* Sender, int32_t UserData, std::string& Stream,
+                                         int32_t StreamSize, const std::string& Url)>;
+using TDateEvent = std::function<void(TMultiHttpGrabber* Sender, int32_t UserData, std::time_t FileDate,
+                                      const std::string& Url)>;
+
+// What one download was started with.
+struct TRequestInfos
+{
+    std::string Url;
+    TOutputMode OutputMode = omStream;
+    // Content length the server announced, -1 when it announced none.
+    int32_t TotalSize = -1;
+    TMultiHttpGrabber* Grabber = nullptr;
+    int32_t UserData = 0;
+};
+
+class TMultiHttpGrabber
+{
+public:
+    // The text of every failure to send the request or to get the answer's headers.
+    static constexpr const char* UnableToConnect = "Unable to connect";
+    // Body bytes handed over per OnProgress step.
+    static constexpr int32_t BlockSize = 513;
+
+    explicit TMultiHttpGrabber(std::shared_ptr<TDispatcher> Dispatcher);
+    ~TMultiHttpGrabber();
+    TMultiHttpGrabber(const TMultiHttpGrabber&) = delete;
+    TMultiHttpGrabber& operator=(const TMultiHttpGrabber&) = delete;
+
+    // Properties. Agent, Url, Referer, UserName, Password, OutputMode and the time-outs are read
+    // when Download is called; FileName when a download completes.
+    std::string Agent = "TMultiHttpGrabber Component";
+    // "http://" (any case) is optional; "https://" (any case) fetches over TLS with the
+    // certificate checked. An explicit port after the host is used; otherwise 80 (443 for TLS).
+    std::string Url;
+    std::string Referer;
+    std::string Password;
+    std::string UserName;
+    TOutputMode OutputMode = omStream;
+    std::string FileName;
+    // Milliseconds allowed to resolve the name and connect.
+    int32_t ConnectTimeout = 30000;
+    // Milliseconds without a single byte arriving after which the transfer counts as failed.
+    int32_t IdleTimeout = 60000;
+
+    // Events; an unassigned one is skipped. Exceptions thrown by a handler stay inside the
+    // grabber: one from OnProgress abandons that download quietly, others are dropped.
+    TUrlEvent OnResolvingName;
+    TUrlResolved OnResolvedName;
+    TUrlEvent OnConnectingToServer;
+    TUrlEvent OnConnectedToServer;
+    TUrlEvent OnSendingRequest;
+    TUrlSent OnRequestSent;
+    TUrlEvent OnReceivingResponse;
+    TUrlSent OnReceivedResponse;
+    TUrlEvent OnClosingConnection; // never raised
+    TUrlEvent OnRequestComplete;   // never raised
+    TUrlRedirect OnRedirect;
+    TOnProgress OnProgress;
+    TOnDoneFile OnDoneFile;
+    TOnDoneStream OnDoneStream;
+    TUrlEventError OnError;
+    // Never raised: "the connection closed" is no sign that an answer was delivered.
+    TUrlEvent OnClosedConnection;
+    TDateEvent OnDateRetrieved; // never raised
+
+    // Starts one download of the current Url and returns at once. An address that cannot be
+    // used at all is reported through OnError before this returns, and nothing is started.
+    // Call on the GUI thread.
+    void Download(int32_t UserData);
+
+    // Downloads started and not yet completed.
+    int32_t RunningCount() const { return FRunningCount; }
+    bool Working() const { return FRunningCount > 0; }
+
+private:
+    friend class TMultiHttpThread;
+
+    void RaiseError(const TRequestInfos& Request, const std::string& Error);
+    void Complete(TMultiHttpThread& Thread);
+    void ReapFinished();
+
+    std::shared_ptr<TDispatcher> FDispatcher;
+    int32_t FRunningCount = 0;
+    std::list<std::unique_ptr<TMultiHttpThread>> FThreads;
+};
