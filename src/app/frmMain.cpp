@@ -9,6 +9,7 @@
 #include "RequestComposition.h"
 #include "ResultExtraction.h"
 #include "ResultPage.h"
+#include "TrayIcon.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -69,6 +70,7 @@ TfrmMain::TfrmMain(TDialogs* Dialogs, QWidget* Parent)
     CreateMenus();
     CreateControls();
     WireSelection();
+    CreateTrayIcon();
 
     // FormCreate
     InitializeWindow();
@@ -271,6 +273,20 @@ bool TfrmMain::LoadConfig(const std::string& FileName)
 void TfrmMain::BuildTranslatorCatalogue()
 {
     Selection.BuildTranslatorCatalogue(&XML);
+}
+
+void TfrmMain::CreateTrayIcon()
+{
+    TrayIcon = new TTrayIcon(this);
+    TrayIcon->SetGuard([this](const std::function<void()>& Fn) { Guarded(Fn); });
+    TrayIcon->SetIcons(ImageList2);
+    TrayIcon->SetIcon(ImageList2[0]);
+    TrayIcon->SetIconIndex(-1);
+    TrayIcon->SetPopupMenu(PopupMenu1);
+    TrayIcon->SetVisibility(TTrayIcon::tvVisibleTaskBar | TTrayIcon::tvVisibleTaskList | TTrayIcon::tvAutoHide |
+                            TTrayIcon::tvRestoreClick | TTrayIcon::tvMinimizeClick);
+    TrayIcon->OnClick = [this](TTrayIcon*, auto, auto, int, int) { TrayIconClick(); };
+    TrayIcon->SetActive(true);
 }
 
 void TfrmMain::WireSelection()

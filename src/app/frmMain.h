@@ -24,6 +24,7 @@ class QToolBar;
 class QToolButton;
 class TDialogs;
 class TMessageBoxDialogs;
+class TTrayIcon;
 
 // The main window: owns every component and all program state, and wires events to the layers
 // that hold the logic. Its components are public, like the fields of a form, so the tests can
@@ -83,6 +84,7 @@ public:
     THtmlParser Parser;
     // LIST, popTranslators' and popLanguages' models, FTranslator, FTranslatorName, FCharset.
     TTranslatorSelection Selection;
+    TTrayIcon* TrayIcon = nullptr;
 
     // State
     std::string FQuery;
@@ -169,6 +171,7 @@ private:
     void CreateControls();
     void CreateMenus();
     void WireSelection();
+    void CreateTrayIcon();
     // Keeps a QMenu in step with its radio model.
     void MirrorMenu(QMenu* Menu, const TRadioMenu& Model, TRadioMenuChange Change, int Index,
                     void (TfrmMain::*Click)(int));

@@ -2,12 +2,14 @@
 
 #include "AppTexts.h"
 #include "ErrorGuard.h"
+#include "TrayIcon.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QSignalSpy>
+#include <QSystemTrayIcon>
 #include <QTest>
 #include <QTextBrowser>
 #include <QTimer>
@@ -143,7 +145,9 @@ TEST_F(TfrmMainTest, EscHidesAndCloseRequestsOnlyHide)
     EXPECT_TRUE(w.isVisible());
     w.actHide->trigger();
     EXPECT_FALSE(w.isVisible());
-    w.TrayIconClick();
+    // A click on the tray icon shows the window.
+    emit w.TrayIcon->SystemTrayIcon()->activated(QSystemTrayIcon::Trigger);
+    QCoreApplication::processEvents();
     EXPECT_TRUE(w.isVisible());
     EXPECT_EQ(quitting.count(), 0);
 }
