@@ -6,6 +6,7 @@
 #include "ConfigLookups.h"
 #include "MessageBoxDialogs.h"
 #include "ProgressTexts.h"
+#include "QtDispatcher.h"
 #include "RequestComposition.h"
 #include "ResultExtraction.h"
 #include "ResultPage.h"
@@ -71,6 +72,7 @@ TfrmMain::TfrmMain(TDialogs* Dialogs, QWidget* Parent)
     CreateControls();
     WireSelection();
     CreateTrayIcon();
+    CreateGrabber();
 
     // FormCreate
     InitializeWindow();
@@ -289,6 +291,74 @@ void TfrmMain::CreateTrayIcon()
     TrayIcon->SetActive(true);
 }
 
+void TfrmMain::CreateGrabber()
+{
+    Grabber = std::make_unique<TMultiHttpGrabber>(std::make_shared<TQtDispatcher>());
+    Grabber->Agent = GrabberAgent;
+    Grabber->FileName = AnswerFileName;
+    Grabber->OutputMode = omFile;
+    Grabber->OnResolvedName = [this](TMultiHttpGrabber* Sender, int32_t UserData, const std::string& Url,
+                                     const std::string& Name) {
+        Guarded([&] { GrabberResolvedName(Sender, UserData, Url, Name); });
+    };
+    Grabber->OnConnectingToServer = [this](TMultiHttpGrabber* Sender, int32_t UserData, const std::string& Url) {
+        Guarded([&] { GrabberConnectingToServer(Sender, UserData, Url); });
+    };
+    Grabber->OnProgress = [this](TMultiHttpGrabber* Sender, int32_t UserData, int32_t Position, int32_t TotalSize,
+                                 const std::string& Url, bool& Continue) {
+        Guarded([&] { GrabberProgress(Sender, UserData, Position, TotalSize, Url, Continue); });
+    };
+    Grabber->OnError = [this](TMultiHttpGrabber* Sender, int32_t UserData, const std::string& Url,
+                              const std::string& Error) {
+        Guarded([&] { GrabberError(Sender, UserData, Url, Error); });
+    };
+    Grabber->OnDoneFile = [this](TMultiHttpGrabber* Sender, int32_t UserData, const std::string& FileName,
+                                 int32_t FileSize, const std::string& Url) {
+        Guarded([&] { GrabberDoneFile(Sender, UserData, FileName, FileSize, Url); });
+    };
+    Grabber->OnClosedConnection = [this](TMultiHttpGrabber* Sender, int32_t UserData, const std::string& Url) {
+        Guarded([&] { GrabberClosedConnection(Sender, UserData, Url); });
+    };
+}
+
+void TfrmMain::GrabberResolvedName(TMultiHttpGrabber*, int32_t, const std::string&, const std::string& Name)
+{
+    SetStatusText(ResolvedText(Name));
+}
+
+void TfrmMain::GrabberConnectingToServer(TMultiHttpGrabber*, int32_t, const std::string&)
+{
+    SetStatusText(ConnectingText);
+}
+
+void TfrmMain::GrabberProgress(TMultiHttpGrabber*, int32_t, int32_t Position, int32_t TotalSize, const std::string&,
+                               bool& Continue)
+{
+    SetStatusText(ProgressText(Position, TotalSize));
+    Continue = true;
+}
+
+void TfrmMain::GrabberError(TMultiHttpGrabber*, int32_t, const std::string&, const std::string& Error)
+{
+    SetStatusText(ErrorStatusText(Error));
+    TrayIcon->SetIconIndex(4);
+    TrayIcon->SetAnimated(false);
+    FDialogs.ShowError(ErrorCaption, ErrorBoxText(Error));
+}
+
+void TfrmMain::GrabberDoneFile(TMultiHttpGrabber*, int32_t, const std::string& FileName, int32_t, const std::string&)
+{
+    AnalyseAnswer(FileName);
+    SetStatusText(DoneText);
+    TrayIcon->SetIconIndex(0);
+    TrayIcon->SetAnimated(false);
+}
+
+void TfrmMain::GrabberClosedConnection(TMultiHttpGrabber*, int32_t, const std::string&)
+{
+    SetStatusText(DoneText);
+}
+
 void TfrmMain::WireSelection()
 {
     Parser.OnKeyFound = [this](THtmlParser* Sender, const std::string& Key, const std::string& Results,
@@ -417,9 +487,11 @@ void TfrmMain::RequestTranslation(TSimpleXmlElem* Translator, const std::string&
     std::string pair = SelectedLanguage();
     if (Reverse)
         pair = ReverseLanguagePair(pair, GetChildValue(Translator, KeyLSep));
-    const std::string url =
+    Grabber->Url =
         ComposeRequestUrl(GetChildValue(Translator, KeyUrl), GetChildValue(Translator, KeySyntax), pair, Text);
-    (void)url;
+    TrayIcon->SetIconIndex(0);
+    TrayIcon->SetAnimated(true);
+    Grabber->Download(0);
 }
 
 void TfrmMain::ConfigureParser(TSimpleXmlElem* Translator)

@@ -2,6 +2,7 @@
 
 #include "ErrorGuard.h"
 #include "HtmlParser.h"
+#include "MultiHttpGrabber.h"
 #include "SimpleXml.h"
 #include "Translation.h"
 #include "TranslatorSelection.h"
@@ -85,6 +86,7 @@ public:
     // LIST, popTranslators' and popLanguages' models, FTranslator, FTranslatorName, FCharset.
     TTranslatorSelection Selection;
     TTrayIcon* TrayIcon = nullptr;
+    std::unique_ptr<TMultiHttpGrabber> Grabber;
 
     // State
     std::string FQuery;
@@ -119,6 +121,17 @@ public:
     void RequestTranslation(TSimpleXmlElem* Translator, const std::string& Text, bool Reverse);
     void ConfigureParser(TSimpleXmlElem* Translator);
     void AnalyseAnswer(const std::string& FileName);
+    // Grabber events
+    void GrabberResolvedName(TMultiHttpGrabber* Sender, int32_t UserData, const std::string& Url,
+                             const std::string& Name);
+    void GrabberConnectingToServer(TMultiHttpGrabber* Sender, int32_t UserData, const std::string& Url);
+    void GrabberProgress(TMultiHttpGrabber* Sender, int32_t UserData, int32_t Position, int32_t TotalSize,
+                         const std::string& Url, bool& Continue);
+    void GrabberError(TMultiHttpGrabber* Sender, int32_t UserData, const std::string& Url,
+                      const std::string& Error);
+    void GrabberDoneFile(TMultiHttpGrabber* Sender, int32_t UserData, const std::string& FileName,
+                         int32_t FileSize, const std::string& Url);
+    void GrabberClosedConnection(TMultiHttpGrabber* Sender, int32_t UserData, const std::string& Url);
     void ParserKeyFound(THtmlParser* Sender, const std::string& Key, const std::string& Results,
                         const std::string& OriginalLine);
     void ShowResultPage(const std::string& FileName, const std::string& Result,
@@ -172,6 +185,7 @@ private:
     void CreateMenus();
     void WireSelection();
     void CreateTrayIcon();
+    void CreateGrabber();
     // Keeps a QMenu in step with its radio model.
     void MirrorMenu(QMenu* Menu, const TRadioMenu& Model, TRadioMenuChange Change, int Index,
                     void (TfrmMain::*Click)(int));
