@@ -1,0 +1,31 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+// A setting as read back: present only when it was stored as an integer or as text. Text is
+// taken by its numeric meaning ("1" equals 1); text that is no number equals no number at all.
+struct TSettingValue
+{
+    std::optional<double> Number;
+
+    bool Equals(long long Value) const { return Number && *Number == static_cast<double>(Value); }
+};
+
+// The program's own settings, QSettings("Halvark", "Parlino").
+class TAppSettings
+{
+public:
+    static constexpr const char* AskStartup = "AskStartup";
+    static constexpr const char* StayOnTop = "StayOnTop";
+
+    // Never fails: a value that is missing, of another type or unreadable is absent.
+    std::optional<TSettingValue> Read(const std::string& Name) const;
+
+    // Writes an integer; throws std::runtime_error when the settings cannot be stored.
+    void WriteInt(const std::string& Name, int Value);
+
+    // Whether the window stays on top (the value equals 1); empty when the value is absent.
+    std::optional<bool> ReadStayOnTop() const;
+    void WriteStayOnTop(bool OnTop);
+};

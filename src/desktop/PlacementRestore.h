@@ -1,0 +1,32 @@
+#pragma once
+
+#include <optional>
+
+// A window's place: Left and Top of its outer frame, Width and Height of its contents.
+struct TFormPlacement
+{
+    int Left = 0;
+    int Top = 0;
+    int Width = 0;
+    int Height = 0;
+
+    bool operator==(const TFormPlacement& Other) const
+    {
+        return Left == Other.Left && Top == Other.Top && Width == Other.Width && Height == Other.Height;
+    }
+};
+
+// The saved values; a value that was never saved is empty.
+struct TStoredPlacement
+{
+    std::optional<int> Left;
+    std::optional<int> Top;
+    std::optional<int> Width;
+    std::optional<int> Height;
+};
+
+// Where a restored window goes. A corner that lies off the screen (ScreenWidth by ScreenHeight),
+// or was never saved, puts the window centred on the screen at its present size. A missing
+// width or height keeps the present one.
+TFormPlacement RestoredPlacement(const TStoredPlacement& Stored, int ScreenWidth, int ScreenHeight,
+                                 int PresentWidth, int PresentHeight);
