@@ -1,0 +1,100 @@
+#include "Adware.h"
+
+#include "BannerPicture.h"
+
+#include <QCoreApplication>
+#include <QDebug>
+#include <QEventLoop>
+
+#include <exception>
+
+const char* const TAdware::AgentName = "Morvane TAdware Component";
+
+TAdware::TAdware(QObject* Parent) : QObject(Parent)
+{
+    if (QCoreApplication::instance())
+        ProgramFolder = QCoreApplication::applicationDirPath().toStdString();
+}
+
+TAdware::~TAdware()
+{
+    if (!FThread)
+        return;
+    Stop();
+    // ThreadDone must never reach a component that is going away.
+    disconnect(FThread.get(), nullptr, this, nullptr);
+    FThread->wait();
+    FThread.reset();
+}
+
+std::string TAdware::TempFileName(const std::string& Folder, const std::string& ImageURL)
+{
+    std::string path = ImageURL;
+    const std::size_t scheme = path.find("://");
+    if (scheme != std::string::npos)
+        path.erase(0, scheme + 3);
+    const std::size_t slash = path.find('/');
+    path = slash == std::string::npos ? std::string() : path.substr(slash);
+    path = path.substr(0, path.find_first_of("?#"));
+    const std::string name = path.substr(path.rfind('/') + 1);
+    const std::size_t dot = name.rfind('.');
+    const std::string extension = dot == std::string::npos ? std::string() : name.substr(dot);
+
+    std::string folder = Folder;
+    if (!folder.empty() && folder.back() != '/')
+        folder += '/';
+    return folder + "temp" + extension;
+}
+
+bool TAdware::Load()
+{
+    if (FThread)
+        return false;
+    FTempFile = TempFileName(ProgramFolder, ImageURL);
+    FThread = std::make_unique<THTTPGetThread>(AcceptTypes, AgentName, ImageURL, FTempFile, UserName,
+                                               Password, PostQuery, Referer, BinaryData, UseCache,
+                                               OnProgress, true);
+    connect(FThread.get(), &QThread::finished, this, &TAdware::ThreadDone, Qt::QueuedConnection);
+    FThread->start();
+    if (WaitThread)
+    {
+        // Progress and the end of the transfer arrive as events; wait for them, not in a spin.
+        while (FThread)
+            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+    }
+    return true;
+}
+
+void TAdware::Stop()
+{
+    if (FThread)
+        FThread->Terminate();
+}
+
+void TAdware::ThreadDone()
+{
+    if (!FThread)
+        return;
+    FThread->wait();
+    // The transfer is over whatever the handlers below do.
+    std::unique_ptr<THTTPGetThread> done;
+    try
+    {
+        if (FThread->Success() && FThread->ToFile())
+        {
+            if (OnImageDone)
+                OnImageDone(this, FThread->FileName(), FThread->TotalSize());
+            TBannerPicture::LoadInto(Image, FTempFile);
+        }
+    }
+    catch (const std::exception& error)
+    {
+        // No exception may leave an event handler; the banner simply stays as it was.
+        qWarning("banner: %s", error.what());
+    }
+    catch (...)
+    {
+        qWarning("banner: unknown error");
+    }
+    done = std::move(FThread);
+}
