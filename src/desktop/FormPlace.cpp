@@ -108,8 +108,9 @@ void TFormPlace::Restore()
     const QSize ScreenSize = Screen ? Screen->geometry().size() : QSize();
     const TFormPlacement Place =
         RestoredPlacement(Stored, ScreenSize.width(), ScreenSize.height(), FForm->width(), FForm->height());
-    FForm->resize(Place.Width, Place.Height);
-    FForm->move(Place.Left, Place.Top);
+    // The place of the contents rather than of the frame: the window manager may not have framed
+    // the window yet, and a frame position taken then comes back shifted by the frame.
+    FForm->setGeometry(Place.Left, Place.Top, Place.Width, Place.Height);
 }
 
 void TFormPlace::Save()
@@ -119,10 +120,10 @@ void TFormPlace::Save()
     QSettings Settings(PlaceOrganization, PlaceApplication);
     const QString Base = QString::fromStdString(Prefix());
     // A hidden window still reports the place it was last shown at.
-    const QPoint Pos = FForm->pos();
-    Settings.setValue(Base + "_left", Pos.x());
-    Settings.setValue(Base + "_top", Pos.y());
-    Settings.setValue(Base + "_width", FForm->width());
-    Settings.setValue(Base + "_height", FForm->height());
+    const QRect Place = FForm->geometry();
+    Settings.setValue(Base + "_left", Place.x());
+    Settings.setValue(Base + "_top", Place.y());
+    Settings.setValue(Base + "_width", Place.width());
+    Settings.setValue(Base + "_height", Place.height());
     Settings.sync();
 }

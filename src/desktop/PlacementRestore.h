@@ -2,7 +2,7 @@
 
 #include <optional>
 
-// A window's place: Left and Top of its outer frame, Width and Height of its contents.
+// A window's place: its contents' rectangle on the screen, without the window manager's frame.
 struct TFormPlacement
 {
     int Left = 0;

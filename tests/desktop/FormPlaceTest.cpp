@@ -132,8 +132,7 @@ TEST_F(FormPlaceTest, SavedWhenTheWindowGoesAndRestoredNextTime)
         Window->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(Window.get()));
         WaitForRestore();
-        Window->resize(500, 220);
-        Window->move(123, 45);
+        Window->setGeometry(123, 45, 500, 220);
         Window->hide(); // a hidden window still tells its last place
     }
     QSettings Saved("Velmot", "FormPlace");
@@ -147,8 +146,7 @@ TEST_F(FormPlaceTest, SavedWhenTheWindowGoesAndRestoredNextTime)
     Window->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(Window.get()));
     WaitForRestore();
-    EXPECT_EQ(Window->pos(), QPoint(123, 45));
-    EXPECT_EQ(Window->size(), QSize(500, 220));
+    EXPECT_EQ(Window->geometry(), QRect(123, 45, 500, 220));
 }
 
 TEST_F(FormPlaceTest, RememberOffNeitherRestoresNorSaves)
