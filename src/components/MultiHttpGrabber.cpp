@@ -670,20 +670,26 @@ TMultiHttpGrabber::~TMultiHttpGrabber()
 void TMultiHttpGrabber::Download(int32_t UserData)
 {
     ReapFinished();
-    auto Thread = std::make_unique<TMultiHttpThread>(*this, FDispatcher, UserData);
-    std::string Error = Thread->Prepare();
-    if (!Error.empty()) {
-        RaiseError(Thread->Request, Error);
-        return;
-    }
+    TRequestInfos Request;
+    Request.Url = Url;
+    Request.OutputMode = OutputMode;
+    Request.Grabber = this;
+    Request.UserData = UserData;
+    // Nothing is thrown to the caller: every way this can fail ends in OnError.
+    std::string Error;
     try {
-        Thread->Start();
-    } catch (const std::system_error& E) {
-        RaiseError(Thread->Request, E.what());
-        return;
+        auto Thread = std::make_unique<TMultiHttpThread>(*this, FDispatcher, UserData);
+        Error = Thread->Prepare();
+        if (Error.empty()) {
+            Thread->Start();
+            FThreads.push_back(std::move(Thread));
+            ++FRunningCount;
+            return;
+        }
+    } catch (const std::exception& E) {
+        Error = E.what();
     }
-    FThreads.push_back(std::move(Thread));
-    ++FRunningCount;
+    RaiseError(Request, Error);
 }
 
 void TMultiHttpGrabber::RaiseError(const TRequestInfos& Request, const std::string& Error)

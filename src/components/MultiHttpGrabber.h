@@ -1,8 +1,8 @@
 #pragma once
 
-// Fetches one address at a time per call with an HTTP/1.0 GET on a worker thread of its own
-// (libcurl underneath), reporting each phase through events on the GUI thread. Several downloads
-// may run at once; each has its own thread and its own transfer handle.
+// Fetches an address with an HTTP/1.0 GET on a worker thread (libcurl underneath) and reports each
+// phase through events on the GUI thread. Every Download starts one such transfer with its own
+// thread and its own transfer handle; several may run at once.
 //
 // Event delivery: the status events (resolving ... received, redirect) are posted to the GUI
 // thread and the worker carries on; progress, errors and completion run on the GUI thread while

@@ -234,13 +234,23 @@ TEST_F(GrabberTest, SplitsAndEncodesTheAddressOnTheWire)
     }
 }
 
-TEST_F(GrabberTest, SendsTheRefererWhenOneIsSet)
+TEST_F(GrabberTest, SendsTheRefererWhenOneIsSetAndKeepsHeaderValuesOnTheirLine)
 {
     Grabber->Referer = "http://referer.example/from";
     Start(Server.Url("/x"));
     RunToEnd();
     ASSERT_EQ(Server.RequestCount(), 1u);
     EXPECT_EQ(Server.Requests()[0].Header("Referer"), "http://referer.example/from");
+
+    Grabber->Referer = "http://r.example/\r\nX-Injected: 1";
+    Grabber->Agent = "agent\nX-Other: 2";
+    Start(Server.Url("/x"));
+    RunToEnd();
+    ASSERT_EQ(Server.RequestCount(), 2u);
+    const TLoopbackRequest R = Server.Requests()[1];
+    EXPECT_FALSE(R.HasHeader("X-Injected"));
+    EXPECT_FALSE(R.HasHeader("X-Other"));
+    EXPECT_EQ(R.Header("User-Agent"), "agent X-Other: 2");
 }
 
 TEST_F(GrabberTest, FollowsRedirectsAndReportsEachOne)
