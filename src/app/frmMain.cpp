@@ -27,6 +27,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QLayout>
 
 namespace {
 
@@ -76,6 +77,12 @@ TfrmMain::TfrmMain(TDialogs* Dialogs, QWidget* Parent)
 
     // FormCreate
     InitializeWindow();
+
+    // Fonts here are wider than the ones the layout was drawn for: widen the window rather
+    // than hide Exit behind the tool bar's overflow arrow.
+    const int needed = ToolBar1->sizeHint().width() + 4;
+    if (needed > width())
+        resize(needed, height());
 }
 
 TfrmMain::~TfrmMain() = default;
@@ -171,6 +178,9 @@ void TfrmMain::CreateControls()
     ToolBar1->setIconSize(QSize(16, 16));
     ToolBar1->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     ToolBar1->toggleViewAction()->setVisible(false);
+    // Flat buttons sized to their captions, so the whole bar fits the narrow window.
+    ToolBar1->setStyleSheet(QStringLiteral("QToolButton { padding: 0px; margin: 0px; border: none; }"));
+    ToolBar1->layout()->setSpacing(0);
     addToolBar(Qt::TopToolBarArea, ToolBar1);
     setContextMenuPolicy(Qt::NoContextMenu);
 
