@@ -29,13 +29,10 @@ TAdware::~TAdware()
 
 std::string TAdware::TempFileName(const std::string& Folder, const std::string& ImageURL)
 {
-    std::string path = ImageURL;
-    const std::size_t scheme = path.find("://");
-    if (scheme != std::string::npos)
-        path.erase(0, scheme + 3);
-    const std::size_t slash = path.find('/');
-    path = slash == std::string::npos ? std::string() : path.substr(slash);
-    path = path.substr(0, path.find_first_of("?#"));
+    const THTTPGetThread::TUrlParts parts = THTTPGetThread::SplitUrl(ImageURL);
+    // Without a host there is no path either, and a host's dots make no extension.
+    const std::string path =
+        parts.Host.empty() ? std::string() : parts.Object.substr(0, parts.Object.find_first_of("?#"));
     const std::string name = path.substr(path.rfind('/') + 1);
     const std::size_t dot = name.rfind('.');
     const std::string extension = dot == std::string::npos ? std::string() : name.substr(dot);
@@ -76,8 +73,6 @@ void TAdware::ThreadDone()
     if (!FThread)
         return;
     FThread->wait();
-    // The transfer is over whatever the handlers below do.
-    std::unique_ptr<THTTPGetThread> done;
     try
     {
         if (FThread->Success() && FThread->ToFile())
@@ -96,5 +91,5 @@ void TAdware::ThreadDone()
     {
         qWarning("banner: unknown error");
     }
-    done = std::move(FThread);
+    FThread.reset();
 }
