@@ -1,15 +1,20 @@
 #include "frmMain.h"
 
+#include "AboutForm.h"
 #include "AppTexts.h"
+#include "BannerLoader.h"
 #include "ConfigFile.h"
 #include "ConfigKeys.h"
 #include "ConfigLookups.h"
+#include "FormMagnet.h"
+#include "FormPlace.h"
 #include "MessageBoxDialogs.h"
 #include "ProgressTexts.h"
 #include "QtDispatcher.h"
 #include "RequestComposition.h"
 #include "ResultExtraction.h"
 #include "ResultPage.h"
+#include "StayOnTopHint.h"
 #include "TrayIcon.h"
 
 #include <QAction>
@@ -25,6 +30,7 @@
 #include <QStatusBar>
 #include <QTextBrowser>
 #include <QToolBar>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QLayout>
@@ -39,6 +45,11 @@ QString FromBytes(const std::string& Bytes)
 std::string ToBytes(const QString& Text)
 {
     return Text.toUtf8().toStdString();
+}
+
+std::string ProgramPath()
+{
+    return ToBytes(QCoreApplication::applicationFilePath());
 }
 
 QIcon LoadImage(const QString& Name)
@@ -59,6 +70,7 @@ TfrmMain::TfrmMain(TDialogs* Dialogs, QWidget* Parent)
     for (int i = 0; i < 14; ++i)
         ImageList2.push_back(LoadImage(QStringLiteral("tray%1").arg(i)));
 
+    setObjectName(QStringLiteral("frmMain"));
     setWindowIcon(LoadImage(QStringLiteral("parlino")));
     // A small sans-serif face with 11-pixel characters, whatever the desktop's font setting.
     QFont windowFont(QStringLiteral("Sans Serif"));
@@ -74,6 +86,13 @@ TfrmMain::TfrmMain(TDialogs* Dialogs, QWidget* Parent)
     WireSelection();
     CreateTrayIcon();
     CreateGrabber();
+    FormMagnet1 = new TFormMagnet(this);
+    FormMagnet1->SetActive(true);
+    FormPlace1 = new TFormPlace(this);
+    FormPlace1->SetOnError([this](const std::string& Message) { FGuard.ShowError(Message); });
+    Banner = new TBannerLoader(imgBanner, this);
+    Banner->OnStatusText = [this](const std::string& Text) { SetStatusText(Text); };
+    connect(Banner->tmrBannerLoad, &QTimer::timeout, this, [this] { Guarded([this] { Banner->tmrBannerLoadTimer(); }); });
 
     // FormCreate
     InitializeWindow();
@@ -265,7 +284,8 @@ void TfrmMain::InitializeWindow()
     // the window is still shown afterwards.
     FGuard.Run([this] {
         CheckStartupRegistration();
-        FBannerBusy = false;
+        // Qt paints every widget double-buffered already; only the busy flag needs clearing.
+        Banner->FBannerBusy = false;
         if (!LoadConfig(ConfigReadName))
             LoadDefaultConfig(XML);
         BuildTranslatorCatalogue();
@@ -420,11 +440,26 @@ void TfrmMain::MirrorMenu(QMenu* Menu, const TRadioMenu& Model, TRadioMenuChange
     }
 }
 
-void TfrmMain::CheckStartupRegistration() {}
+void TfrmMain::CheckStartupRegistration()
+{
+    Startup.CheckStartupRegistration(FDialogs, ProgramPath());
+}
 
-void TfrmMain::RestoreStayOnTop() {}
+void TfrmMain::RestoreStayOnTop()
+{
+    // Without a stored value the window keeps the stay-on-top style it was created with.
+    if (const std::optional<bool> onTop = Startup.Settings().ReadStayOnTop()) {
+        actStayOnTop->setChecked(*onTop);
+        ApplyStayOnTop();
+    }
+}
 
-void TfrmMain::ApplyStayOnTop() {}
+void TfrmMain::ApplyStayOnTop()
+{
+    const bool onTop = actStayOnTop->isChecked();
+    ApplyStayOnTopHint(this, onTop);
+    Startup.Settings().WriteStayOnTop(onTop);
+}
 
 void TfrmMain::UpdateCaption()
 {
@@ -590,7 +625,11 @@ void TfrmMain::actShowExecute()
     ShowWindow();
 }
 
-void TfrmMain::actAboutExecute() {}
+void TfrmMain::actAboutExecute()
+{
+    if (aboutForm)
+        aboutForm->ShowAbout();
+}
 
 void TfrmMain::actExitExecute()
 {
@@ -610,10 +649,12 @@ void TfrmMain::actCopyExecute()
 void TfrmMain::actRemoveFromStartUpExecute()
 {
     ShowWindow();
+    Startup.RemoveFromStartUp(FDialogs, ProgramPath());
 }
 
 void TfrmMain::actStayOnTopExecute()
 {
+    // The checkable action has already inverted its checked state.
     ApplyStayOnTop();
 }
 
@@ -669,7 +710,7 @@ void TfrmMain::SetStatusText(const std::string& Text)
 
 void TfrmMain::EndSession()
 {
-    FEndingSession = true;
+    FormPlace1->SetRemember(false);
     QCoreApplication::exit(0);
 }
 

@@ -4,6 +4,7 @@
 #include "HtmlParser.h"
 #include "MultiHttpGrabber.h"
 #include "SimpleXml.h"
+#include "StartupRegistration.h"
 #include "Translation.h"
 #include "TranslatorSelection.h"
 
@@ -26,6 +27,10 @@ class QToolButton;
 class TDialogs;
 class TMessageBoxDialogs;
 class TTrayIcon;
+class TFormMagnet;
+class TFormPlace;
+class TBannerLoader;
+class TaboutForm;
 
 // The main window: owns every component and all program state, and wires events to the layers
 // that hold the logic. Its components are public, like the fields of a form, so the tests can
@@ -87,13 +92,20 @@ public:
     TTranslatorSelection Selection;
     TTrayIcon* TrayIcon = nullptr;
     std::unique_ptr<TMultiHttpGrabber> Grabber;
+    TFormMagnet* FormMagnet1 = nullptr;
+    TFormPlace* FormPlace1 = nullptr;
+    // Adware, tmrBannerLoad and FBannerBusy; nothing starts it.
+    TBannerLoader* Banner = nullptr;
+    // The about box, created by the program after this window and reused for every showing.
+    TaboutForm* aboutForm = nullptr;
+    // AskStartup, StayOnTop and the start-with-logon entry.
+    TStartupRegistration Startup;
 
     // State
     std::string FQuery;
     std::string FResult;
     std::vector<TTranslation> FHistory;
     int32_t FHistoryIndex = 0;
-    bool FBannerBusy = false;
 
     // Start-up
     void InitializeWindow();
@@ -198,5 +210,4 @@ private:
     std::unique_ptr<TMessageBoxDialogs> FOwnDialogs;
     TDialogs& FDialogs;
     TErrorGuard FGuard;
-    bool FEndingSession = false;
 };

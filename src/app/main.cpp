@@ -1,3 +1,4 @@
+#include "AboutForm.h"
 #include "AppTexts.h"
 #include "frmMain.h"
 
@@ -43,6 +44,8 @@ int main(int argc, char** argv)
     InstallTerminationSignals();
 
     TfrmMain frmMain;
+    TaboutForm aboutForm;
+    frmMain.aboutForm = &aboutForm;
 
     // Log-off, shut-down and termination signals end the program at once: no question, and
     // nothing is written.

@@ -1,7 +1,6 @@
 #pragma once
 
-// Header-only contract of the components layer; this layer does not link that one.
-#include "../components/Dispatcher.h"
+#include "Dispatcher.h"
 
 #include <functional>
 #include <memory>

@@ -4,6 +4,7 @@
 #include "TempDir.h"
 #include "frmMain.h"
 
+#include <QCoreApplication>
 #include <QSettings>
 #include <gtest/gtest.h>
 
@@ -17,6 +18,8 @@ class TAppFixture : public ::testing::Test
 protected:
     void SetUp() override
     {
+        // As main() names the program; the placement memory's value names start with it.
+        QCoreApplication::setApplicationName("Parlino");
         ConfigHome = std::make_unique<TTempDir>();
         setenv("XDG_CONFIG_HOME", ConfigHome->Path().c_str(), 1);
         QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,

@@ -1,6 +1,8 @@
 #include "AppFixture.h"
 
+#include "AboutForm.h"
 #include "AppTexts.h"
+#include "BannerLoader.h"
 #include "ErrorGuard.h"
 #include "TrayIcon.h"
 
@@ -223,16 +225,17 @@ static int RunLoop(const std::function<void()>& Fn)
 TEST_F(TfrmMainTest, ExitAsksAndEndsOnlyOnYes)
 {
     TfrmMain& w = Start();
+    const std::size_t asked = Dialogs.Questions.size();
     Dialogs.Answers = {false};
     EXPECT_EQ(RunLoop([&] { w.actExit->trigger(); }), -1);
-    ASSERT_EQ(Dialogs.Questions.size(), 1u);
-    EXPECT_EQ(Dialogs.Questions[0], "This operation will close the application.\r\nDo you really want to do that?!");
+    ASSERT_EQ(Dialogs.Questions.size(), asked + 1);
+    EXPECT_EQ(Dialogs.Questions.back(), "This operation will close the application.\r\nDo you really want to do that?!");
     EXPECT_TRUE(w.isVisible());
 
     Dialogs.Answers = {true};
     w.hide();
     EXPECT_EQ(RunLoop([&] { w.actExit->trigger(); }), 0);
-    EXPECT_EQ(Dialogs.Questions.size(), 2u);
+    EXPECT_EQ(Dialogs.Questions.size(), asked + 2);
 }
 
 TEST_F(TfrmMainTest, ErrorGuardAddsAFullStop)
@@ -250,4 +253,24 @@ TEST_F(TfrmMainTest, ErrorGuardAddsAFullStop)
     ASSERT_EQ(Dialogs.Errors.size(), 1u);
     EXPECT_EQ(Dialogs.Errors[0].first, "Parlino");
     EXPECT_EQ(Dialogs.Errors[0].second, "Cannot write config.xml.");
+}
+
+TEST_F(TfrmMainTest, AboutOpensTheBoxModallyAndTheBannerStaysIdle)
+{
+    TfrmMain& w = Start();
+    TaboutForm about;
+    w.aboutForm = &about;
+    bool shownModal = false;
+    QTimer::singleShot(0, [&] {
+        shownModal = about.isVisible() && about.isModal();
+        about.close();
+    });
+    w.actAbout->trigger();
+    EXPECT_TRUE(shownModal);
+    EXPECT_FALSE(about.isVisible());
+
+    // The banner's timer exists but nothing starts it.
+    EXPECT_FALSE(w.Banner->tmrBannerLoad->isActive());
+    EXPECT_EQ(w.Banner->tmrBannerLoad->interval(), 2000);
+    EXPECT_FALSE(w.Banner->FBannerBusy);
 }

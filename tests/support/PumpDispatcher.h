@@ -1,7 +1,6 @@
 #pragma once
 
-// Header-only contract of the components layer; this library does not link that layer.
-#include "../../src/components/Dispatcher.h"
+#include "Dispatcher.h"
 
 #include <chrono>
 #include <condition_variable>
