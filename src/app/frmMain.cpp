@@ -52,6 +52,14 @@ std::string ProgramPath()
     return ToBytes(QCoreApplication::applicationFilePath());
 }
 
+// A caption's "&" underlines its letter but adds no Alt shortcut of its own: Alt+X belongs to
+// Exit alone, and an ambiguous key would run neither.
+void SetButtonCaption(QToolButton* Button, const QString& Caption)
+{
+    Button->setText(Caption);
+    Button->setShortcut(QKeySequence());
+}
+
 QIcon LoadImage(const QString& Name)
 {
     return QIcon(QStringLiteral(":/images/") + Name + QStringLiteral(".png"));
@@ -176,7 +184,7 @@ QToolButton* TfrmMain::MakeButton(QAction* Action, bool HandCursor)
     // The button mirrors its command by hand rather than through setDefaultAction: its caption,
     // tooltip and enabled state are changed on their own (pair code, look-up while busy).
     auto* button = new QToolButton(ToolBar1);
-    button->setText(Action->text());
+    SetButtonCaption(button, Action->text());
     button->setIcon(Action->icon());
     button->setToolTip(Action->toolTip());
     button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
@@ -289,8 +297,8 @@ void TfrmMain::InitializeWindow()
         if (!LoadConfig(ConfigReadName))
             LoadDefaultConfig(XML);
         BuildTranslatorCatalogue();
-        xtbTranslate->setText(FromBytes(SelectedLanguage()));
-        tbSelectTranslator->setText(FromBytes(SelectedTranslator()));
+        SetButtonCaption(xtbTranslate, FromBytes(SelectedLanguage()));
+        SetButtonCaption(tbSelectTranslator, FromBytes(SelectedTranslator()));
         UpdateCaption();
         memText->selectAll();
         RestoreStayOnTop();
@@ -397,8 +405,8 @@ void TfrmMain::WireSelection()
     };
     Selection.OnConfigureParser = [this](TSimpleXmlElem* Translator) { ConfigureParser(Translator); };
     Selection.OnTranslatorSelected = [this] {
-        tbSelectTranslator->setText(FromBytes(SelectedTranslator()));
-        xtbTranslate->setText(FromBytes(SelectedLanguage()));
+        SetButtonCaption(tbSelectTranslator, FromBytes(SelectedTranslator()));
+        SetButtonCaption(xtbTranslate, FromBytes(SelectedLanguage()));
         tbSelectTranslator->setDown(false);
         UpdateCaption();
     };
@@ -516,7 +524,7 @@ void TfrmMain::LangPairClick(int MenuIndex)
 {
     if (!Selection.LangPairClick(MenuIndex))
         return;
-    xtbTranslate->setText(FromBytes(SelectedLanguage()));
+    SetButtonCaption(xtbTranslate, FromBytes(SelectedLanguage()));
     RequestTranslation(FTranslator(), MemoText(), false);
     actTranslate->setChecked(false);
     xtbTranslate->setToolTip(FromBytes(Selection.popLanguages.Caption(MenuIndex)));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "LoopbackHttpServer.h"
 #include "ScriptedDialogs.h"
 #include "TempDir.h"
 #include "frmMain.h"
@@ -20,6 +21,12 @@ protected:
     {
         // As main() names the program; the placement memory's value names start with it.
         QCoreApplication::setApplicationName("Parlino");
+        // Commands that translate with the built-in services must not leave the machine: every
+        // address but the loopback goes to a proxy port where nothing listens.
+        const std::string nowhere = "http://127.0.0.1:" + std::to_string(TLoopbackHttpServer::UnusedPort());
+        setenv("http_proxy", nowhere.c_str(), 1);
+        setenv("https_proxy", nowhere.c_str(), 1);
+        setenv("no_proxy", "127.0.0.1,localhost", 1);
         ConfigHome = std::make_unique<TTempDir>();
         setenv("XDG_CONFIG_HOME", ConfigHome->Path().c_str(), 1);
         QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,

@@ -274,3 +274,27 @@ TEST_F(TfrmMainTest, AboutOpensTheBoxModallyAndTheBannerStaysIdle)
     EXPECT_EQ(w.Banner->tmrBannerLoad->interval(), 2000);
     EXPECT_FALSE(w.Banner->FBannerBusy);
 }
+
+TEST_F(TfrmMainTest, ShortcutsReachTheirCommandsOnce)
+{
+    TfrmMain& w = Start();
+    w.show();
+    QApplication::setActiveWindow(&w);
+    w.DefaultWWW->setFocus();
+    const std::size_t asked = Dialogs.Questions.size();
+
+    QTest::keyClick(w.DefaultWWW, Qt::Key_X, Qt::ControlModifier | Qt::AltModifier);
+    EXPECT_EQ(Dialogs.Questions.size(), asked) << "Ctrl+Alt+X does nothing";
+    EXPECT_TRUE(w.isVisible());
+
+    QTest::keyClick(w.DefaultWWW, Qt::Key_X, Qt::AltModifier);
+    ASSERT_EQ(Dialogs.Questions.size(), asked + 1);
+    EXPECT_EQ(Dialogs.Questions.back(), ExitQuestion);
+
+    QSignalSpy translate(w.actTranslate, &QAction::triggered);
+    QTest::keyClick(w.DefaultWWW, Qt::Key_Return);
+    EXPECT_EQ(translate.count(), 1);
+
+    QTest::keyClick(w.DefaultWWW, Qt::Key_Escape);
+    EXPECT_FALSE(w.isVisible());
+}
