@@ -590,31 +590,33 @@ void TfrmMain::ShowWindow()
     activateWindow();
 }
 
-void TfrmMain::actTranslateExecute()
+void TfrmMain::ShowIfHidden()
 {
     if (!isVisible())
         ShowWindow();
+}
+
+void TfrmMain::actTranslateExecute()
+{
+    ShowIfHidden();
     RequestTranslation(FTranslator(), MemoText(), false);
 }
 
 void TfrmMain::actClipboardExecute()
 {
-    if (!isVisible())
-        ShowWindow();
+    ShowIfHidden();
     RequestTranslation(FTranslator(), ToBytes(QApplication::clipboard()->text()), false);
 }
 
 void TfrmMain::actReverseExecute()
 {
-    if (!isVisible())
-        ShowWindow();
+    ShowIfHidden();
     RequestTranslation(FTranslator(), MemoText(), true);
 }
 
 void TfrmMain::actLookUpExecute()
 {
-    if (!isVisible())
-        ShowWindow();
+    ShowIfHidden();
     RequestTranslation(FTranslator(), FResult, true);
 }
 

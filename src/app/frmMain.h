@@ -179,6 +179,8 @@ public:
 
     // Shows the window and brings it to the front.
     void ShowWindow();
+    // The translating commands show a hidden window before they send.
+    void ShowIfHidden();
 
     const TErrorGuard& Guard() const { return FGuard; }
 
