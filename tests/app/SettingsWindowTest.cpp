@@ -96,9 +96,16 @@ TEST_F(SettingsWindowTest, PlaceIsSavedAtTheEndAndRestoredAtTheNextStart)
 {
     TfrmMain& w = Start();
     w.show();
-    QTest::qWait(50);
+    // The restore runs once, shortly after creation; move the window after it.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            for (const QTimer* Timer : w.findChildren<QTimer*>())
+                if (Timer->isActive())
+                    return false;
+            return true;
+        },
+        5000));
     w.move(40, 60);
-    QTest::qWait(20);
     const QPoint place = w.pos();
     Window.reset();
     EXPECT_TRUE(Stored("Velmot", "FormPlace", "Parlino_frmMain_left").isValid());

@@ -6,6 +6,7 @@
 #include <QScreen>
 #include <QSettings>
 #include <QTest>
+#include <QTimer>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -67,8 +68,19 @@ protected:
         QSettings("Velmot", "FormPlace").setValue(QString("Parlino_frmMain") + Suffix, Value);
     }
 
-    // Waits for the restore that the placement memory starts at its creation.
-    static void WaitForRestore() { QTest::qWait(4 * TFormPlace::RestoreDelayMilliseconds); }
+    // Waits for the restore that the placement memory starts at its creation: until its one-shot
+    // timer has fired, however slow the machine (a sanitizer build is).
+    static void WaitForRestore(QWidget* Window)
+    {
+        const auto pending = [Window] {
+            for (const QTimer* Timer : Window->findChildren<QTimer*>())
+                if (Timer->isActive())
+                    return true;
+            return false;
+        };
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !pending(); }, 5000));
+        QCoreApplication::processEvents();
+    }
 
     TTempSettings Temp;
     QSize Screen;
@@ -86,7 +98,7 @@ TEST_F(FormPlaceTest, RestoresSavedPlaceShortlyAfterCreation)
     auto* Place = new TFormPlace(Window.get());
     EXPECT_EQ(Place->Prefix(), "Parlino_frmMain");
     EXPECT_EQ(Window->pos(), QPoint(299, 231)); // not at once
-    WaitForRestore();
+    WaitForRestore(Window.get());
     EXPECT_EQ(Window->geometry(), QRect(40, 50, 400, 300));
 }
 
@@ -94,7 +106,7 @@ TEST_F(FormPlaceTest, FirstRunCentresTheWindowAtItsSize)
 {
     auto Window = MakeWindow();
     new TFormPlace(Window.get());
-    WaitForRestore();
+    WaitForRestore(Window.get());
     EXPECT_EQ(Window->pos(), QPoint((Screen.width() - 654) / 2, (Screen.height() - 255) / 2));
     EXPECT_EQ(Window->size(), QSize(654, 255));
 }
@@ -117,7 +129,7 @@ TEST_F(FormPlaceTest, ValueOfAnotherTypeStopsTheRestoreWithItsName)
         auto* Place = new TFormPlace(Window.get());
         std::vector<std::string> Errors;
         Place->SetOnError([&](const std::string& Message) { Errors.push_back(Message); });
-        WaitForRestore();
+        WaitForRestore(Window.get());
         EXPECT_EQ(Errors, std::vector<std::string>{std::string("Invalid data type for '") + Name + "'"}) << Line;
         EXPECT_EQ(Window->geometry(), QRect(299, 231, 654, 255)) << Line;
         Place->SetRemember(false); // leave the bad file as it is
@@ -131,7 +143,7 @@ TEST_F(FormPlaceTest, SavedWhenTheWindowGoesAndRestoredNextTime)
         new TFormPlace(Window.get());
         Window->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(Window.get()));
-        WaitForRestore();
+        WaitForRestore(Window.get());
         Window->setGeometry(123, 45, 500, 220);
         Window->hide(); // a hidden window still tells its last place
     }
@@ -145,7 +157,7 @@ TEST_F(FormPlaceTest, SavedWhenTheWindowGoesAndRestoredNextTime)
     new TFormPlace(Window.get());
     Window->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(Window.get()));
-    WaitForRestore();
+    WaitForRestore(Window.get());
     EXPECT_EQ(Window->geometry(), QRect(123, 45, 500, 220));
 }
 
@@ -157,7 +169,7 @@ TEST_F(FormPlaceTest, RememberOffNeitherRestoresNorSaves)
         auto Window = MakeWindow();
         auto* Place = new TFormPlace(Window.get());
         Place->SetRemember(false); // as a form description would, after creation
-        WaitForRestore();
+        WaitForRestore(Window.get());
         EXPECT_EQ(Window->pos(), QPoint(299, 231));
         Window->move(10, 10);
     }
