@@ -1,10 +1,11 @@
 #include "HTTPGetThread.h"
 
+#include "HttpText.h"
+
 #include <curl/curl.h>
 
 #include <QMetaObject>
 
-#include <cctype>
 #include <cstdio>
 #include <exception>
 #include <limits>
@@ -12,55 +13,11 @@
 #include <stdexcept>
 #include <utility>
 
+using HttpText::OneLine;
+using HttpText::StartsWithNoCase;
+
 namespace
 {
-void InitCurlOnce()
-{
-    static const bool initialised = [] { return curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK; }();
-    (void)initialised;
-}
-
-bool StartsWithNoCase(const std::string& Text, const std::string& Prefix)
-{
-    if (Text.size() < Prefix.size())
-        return false;
-    for (std::size_t i = 0; i < Prefix.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(Text[i])) != Prefix[i])
-            return false;
-    return true;
-}
-
-// libcurl refuses raw blanks in a request target and passes 8-bit bytes on unescaped.
-std::string EncodeTarget(const std::string& Object)
-{
-    static const char hex[] = "0123456789ABCDEF";
-    static const std::string unsafe = "\"<>\\^`{|}";
-    std::string out;
-    out.reserve(Object.size());
-    for (char ch : Object)
-    {
-        const auto c = static_cast<unsigned char>(ch);
-        if (c <= 0x20 || c >= 0x7F || unsafe.find(ch) != std::string::npos)
-        {
-            out += '%';
-            out += hex[c >> 4];
-            out += hex[c & 0x0F];
-        }
-        else
-            out += ch;
-    }
-    return out;
-}
-
-// A header value must not break the request into more lines than it has.
-std::string OneLine(std::string Value)
-{
-    for (char& ch : Value)
-        if (ch == '\r' || ch == '\n')
-            ch = ' ';
-    return Value;
-}
-
 // The content length as the server wrote it: blanks around an optionally signed decimal.
 int64_t ParseLength(const std::string& Text)
 {
@@ -161,7 +118,10 @@ void THTTPGetThread::TTransfer::Run()
         std::lock_guard<std::mutex> lock(T.FLock);
         T.FWaker = Multi;
     }
-    SetOptions("http://" + parts.Host + EncodeTarget(parts.Object));
+    // A fragment names a place inside the picture: it is no part of the request, as it is no part
+    // of the temp file's name either.
+    const std::string target = parts.Object.substr(0, parts.Object.find('#'));
+    SetOptions("http://" + parts.Host + HttpText::EncodeRequestTarget(target));
     if (curl_multi_add_handle(Multi, Easy) != CURLM_OK)
         throw std::runtime_error("cannot start the request");
     Added = true;
@@ -355,7 +315,7 @@ THTTPGetThread::THTTPGetThread(const std::string& AcceptTypes, const std::string
       FBinaryData(BinaryData), FUseCache(UseCache), FOnProgress(std::move(OnProgress)),
       FToFile(ToFile)
 {
-    InitCurlOnce();
+    HttpText::InitCurlOnce();
 }
 
 THTTPGetThread::~THTTPGetThread()

@@ -1,6 +1,7 @@
 #include "MultiHttpGrabber.h"
 
 #include "Dispatcher.h"
+#include "HttpText.h"
 
 #include <arpa/inet.h>
 #include <curl/curl.h>
@@ -19,47 +20,14 @@
 #include <system_error>
 #include <thread>
 
+using HttpText::EncodeRequestTarget;
+using HttpText::OneLine;
+using HttpText::StartsWithNoCase;
+
 namespace
 {
 
 constexpr int MaxRedirects = 10;
-
-void GlobalInit()
-{
-    static std::once_flag Once;
-    std::call_once(Once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
-
-bool StartsWithNoCase(const std::string& Text, const char* Prefix)
-{
-    std::size_t N = std::strlen(Prefix);
-    if (Text.size() < N)
-        return false;
-    for (std::size_t I = 0; I < N; ++I)
-        if (std::toupper((unsigned char)Text[I]) != std::toupper((unsigned char)Prefix[I]))
-            return false;
-    return true;
-}
-
-// Bytes that cannot stand in a request target are percent-encoded; everything else, "%" and
-// the query's "&", "=", "+", ";" included, is the caller's business and goes as it is.
-std::string EncodeRequestTarget(const std::string& Path)
-{
-    static const char Hex[] = "0123456789ABCDEF";
-    std::string Out;
-    Out.reserve(Path.size());
-    for (unsigned char C : Path) {
-        bool Escape = C <= 0x20 || C >= 0x7F || std::strchr("\"#<>\\^`{|}", C) != nullptr;
-        if (Escape) {
-            Out += '%';
-            Out += Hex[C >> 4];
-            Out += Hex[C & 15];
-        } else {
-            Out += (char)C;
-        }
-    }
-    return Out;
-}
 
 // The host part may carry a port and may be an IPv6 literal; anything else (credentials, a query,
 // blanks) would make the URL mean something other than "this host".
@@ -69,15 +37,6 @@ bool IsPlainHost(const std::string& Host)
         if (!(std::isalnum(C) || C >= 0x80 || std::strchr("-._~:[]", C) != nullptr))
             return false;
     return true;
-}
-
-// A header value must stay on its line.
-std::string OneLine(std::string Text)
-{
-    for (char& C : Text)
-        if (C == '\r' || C == '\n')
-            C = ' ';
-    return Text;
 }
 
 std::string Trim(const std::string& Text)
@@ -653,7 +612,7 @@ std::size_t TMultiHttpThread::WriteCallback(char* Data, std::size_t Size, std::s
 
 TMultiHttpGrabber::TMultiHttpGrabber(std::shared_ptr<TDispatcher> Dispatcher) : FDispatcher(std::move(Dispatcher))
 {
-    GlobalInit();
+    HttpText::InitCurlOnce();
 }
 
 TMultiHttpGrabber::~TMultiHttpGrabber()

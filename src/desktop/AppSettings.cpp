@@ -1,5 +1,7 @@
 #include "AppSettings.h"
 
+#include "SettingsValue.h"
+
 #include <QRegularExpression>
 #include <QSettings>
 
@@ -46,21 +48,13 @@ std::optional<TSettingValue> TAppSettings::Read(const std::string& Name) const
             return std::nullopt;
         const QVariant Value = Settings.value(Key);
         TSettingValue Result;
-        switch (Value.typeId()) {
-        case QMetaType::Int:
-        case QMetaType::UInt:
-        case QMetaType::LongLong:
-        case QMetaType::ULongLong:
-        case QMetaType::Short:
-        case QMetaType::UShort:
+        if (IsIntegerValue(Value))
             Result.Number = Value.toDouble();
-            return Result;
-        case QMetaType::QString:
+        else if (Value.typeId() == QMetaType::QString)
             Result.Number = NumberOf(Value.toString());
-            return Result;
-        default:
+        else
             return std::nullopt;
-        }
+        return Result;
     } catch (...) {
         return std::nullopt;
     }

@@ -1,5 +1,7 @@
 #include "FormPlace.h"
 
+#include "SettingsValue.h"
+
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QScreen>
@@ -21,21 +23,12 @@ std::optional<int> IntegerOf(const QVariant& Value)
 {
     bool Ok = false;
     qlonglong Number = 0;
-    switch (Value.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
+    if (IsIntegerValue(Value))
         Number = Value.toLongLong(&Ok);
-        break;
-    case QMetaType::QString:
+    else if (Value.typeId() == QMetaType::QString)
         Number = Value.toString().trimmed().toLongLong(&Ok, 10);
-        break;
-    default:
+    else
         return std::nullopt;
-    }
     if (!Ok || Number < INT_MIN || Number > INT_MAX)
         return std::nullopt;
     return static_cast<int>(Number);

@@ -352,6 +352,28 @@ TEST_F(AdwareTest, RequestCarriesTheComponentsSettings)
     EXPECT_EQ(requests[1].Header("Content-Length"), "19");
 }
 
+TEST_F(AdwareTest, RequestTargetIsEncodedAndHeaderValuesStayOnTheirLine)
+{
+    const std::string target = "/ads/a%20b%22%3C%3E%5C%5E%60%7B%7C%7D%01%7F%C3%A9.gif?s=%41&t=+;~";
+    Server.SetResponse(target, TLoopbackResponse::Ok(StripedGif(3, 3, Palette)));
+    Adware.ImageURL = Server.Url("/ads/a b\"<>\\^`{|}\x01\x7f\xc3\xa9.gif?s=%41&t=+;~#top x");
+    Adware.Referer = "http://r.example/\r\nX-Injected: 1";
+    Adware.AcceptTypes = "image/gif\nX-Other: 2";
+    ASSERT_TRUE(Adware.Load());
+    ASSERT_TRUE(WaitIdle());
+
+    ASSERT_EQ(Done.size(), 1u);
+    EXPECT_EQ(Done[0].FileName, Folder.File("temp.gif"));
+    ASSERT_EQ(Server.RequestCount(), 1u);
+    const TLoopbackRequest request = Server.Requests()[0];
+    // The fragment names a place inside the picture: it never reaches the server.
+    EXPECT_EQ(request.RequestLine, "GET " + target + " HTTP/1.0");
+    EXPECT_FALSE(request.HasHeader("X-Injected"));
+    EXPECT_FALSE(request.HasHeader("X-Other"));
+    EXPECT_EQ(request.Header("Referer"), "http://r.example/  X-Injected: 1");
+    EXPECT_EQ(request.Header("Accept"), "image/gif X-Other: 2");
+}
+
 TEST_F(AdwareTest, DestroyingMidTransferNeitherHangsNorReports)
 {
     Server.SetResponse("/stall.gif", TLoopbackResponse::StallMidBody(std::string(4000, 'x'), 1500));
