@@ -28,6 +28,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QStatusBar>
+#include <QStringDecoder>
 #include <QTextBrowser>
 #include <QToolBar>
 #include <QTimer>
@@ -653,7 +654,10 @@ void TfrmMain::actExitExecute()
 
 void TfrmMain::actCopyExecute()
 {
-    QApplication::clipboard()->setText(FromBytes(FResult));
+    // The result keeps the bytes the service sent; read them in the service's own charset.
+    QStringDecoder decoder(Selection.FCharset.c_str());
+    const QByteArray bytes = QByteArray::fromStdString(FResult);
+    QApplication::clipboard()->setText(decoder.isValid() ? decoder.decode(bytes) : QString::fromUtf8(bytes));
 }
 
 void TfrmMain::actRemoveFromStartUpExecute()

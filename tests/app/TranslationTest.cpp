@@ -211,6 +211,21 @@ TEST_F(TranslationTest, HiddenFieldAnswers)
     EXPECT_TRUE(w.tbLookUp->isEnabled());
 }
 
+TEST_F(TranslationTest, CopyReadsTheResultInTheServicesCharset)
+{
+    // "Grüße" as windows-1252 bytes, from a service that says it sends windows-1252.
+    const std::string latin = "Gr\xFC\xDF" "e";
+    Server.SetResponse("/tr", TLoopbackResponse::Ok(Answer(latin)));
+    std::string config = LoopConfig(Server.Url("/tr"));
+    config.replace(config.find("UTF-8"), 5, "windows-1252");
+    TfrmMain& w = StartWith(config);
+    w.actTranslate->trigger();
+    ASSERT_TRUE(WaitForEnd(w));
+    EXPECT_EQ(w.FResult, latin);
+    w.actCopy->trigger();
+    EXPECT_EQ(QApplication::clipboard()->text(), QString::fromUtf8("Gr\u00FC\u00DFe"));
+}
+
 TEST_F(TranslationTest, TwoRequestsBothRunAndTheLastToEndStays)
 {
     TLoopbackResponse slow = TLoopbackResponse::StallMidBody(Answer("slow"), 10);
