@@ -25,16 +25,16 @@
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLayout>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QStatusBar>
 #include <QStringDecoder>
 #include <QTextBrowser>
-#include <QToolBar>
 #include <QTimer>
+#include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
-#include <QLayout>
 
 namespace {
 
@@ -190,7 +190,6 @@ QToolButton* TfrmMain::MakeButton(QAction* Action, bool HandCursor)
     button->setToolTip(Action->toolTip());
     button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     button->setAutoRaise(true);
-    button->setMinimumWidth(0);
     if (HandCursor)
         button->setCursor(Qt::PointingHandCursor);
     connect(button, &QToolButton::clicked, Action, &QAction::trigger);
@@ -298,8 +297,7 @@ void TfrmMain::InitializeWindow()
         if (!LoadConfig(ConfigReadName))
             LoadDefaultConfig(XML);
         BuildTranslatorCatalogue();
-        SetButtonCaption(xtbTranslate, FromBytes(SelectedLanguage()));
-        SetButtonCaption(tbSelectTranslator, FromBytes(SelectedTranslator()));
+        ShowSelectionOnToolBar();
         UpdateCaption();
         memText->selectAll();
         RestoreStayOnTop();
@@ -406,8 +404,7 @@ void TfrmMain::WireSelection()
     };
     Selection.OnConfigureParser = [this](TSimpleXmlElem* Translator) { ConfigureParser(Translator); };
     Selection.OnTranslatorSelected = [this] {
-        SetButtonCaption(tbSelectTranslator, FromBytes(SelectedTranslator()));
-        SetButtonCaption(xtbTranslate, FromBytes(SelectedLanguage()));
+        ShowSelectionOnToolBar();
         tbSelectTranslator->setDown(false);
         UpdateCaption();
     };
@@ -470,6 +467,12 @@ void TfrmMain::ApplyStayOnTop()
     Startup.Settings().WriteStayOnTop(onTop);
 }
 
+void TfrmMain::ShowSelectionOnToolBar()
+{
+    SetButtonCaption(tbSelectTranslator, FromBytes(SelectedTranslator()));
+    SetButtonCaption(xtbTranslate, FromBytes(SelectedLanguage()));
+}
+
 void TfrmMain::UpdateCaption()
 {
     QString translator = tbSelectTranslator->text();
@@ -490,7 +493,7 @@ void TfrmMain::ShowHistoryEntry(int N)
 {
     if (N < 0 || static_cast<std::size_t>(N) >= FHistory.size())
         return;
-    const TTranslation entry = FHistory[static_cast<std::size_t>(N)];
+    const TTranslation& entry = FHistory[static_cast<std::size_t>(N)];
     SelectTranslatorByName(entry.Translator);
     memText->setPlainText(FromBytes(entry.Query));
     ShowResultPage(AnswerFileName, entry.Result, Selection.FCharset, Selection.FTranslatorName);
@@ -758,10 +761,9 @@ bool TfrmMain::eventFilter(QObject* Watched, QEvent* Event)
     if (Event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(Event)->key();
         bool consumed = false;
-        Guarded([&] {
-            memTextKeyDown(key);
-            consumed = memTextKeyPress(key);
-        });
+        Guarded([&] { memTextKeyDown(key); });
+        Guarded([&] { consumed = memTextKeyPress(key); });
+        // Enter never reaches the field, not even when its command failed.
         return consumed || key == Qt::Key_Return || key == Qt::Key_Enter;
     }
     return false;

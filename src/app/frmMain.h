@@ -116,6 +116,8 @@ public:
     void ApplyStayOnTop();
 
     // Caption, history
+    // The captions of tbSelectTranslator and xtbTranslate: the selected translator and pair.
+    void ShowSelectionOnToolBar();
     void UpdateCaption();
     void AddHistoryEntry();
     void ShowHistoryEntry(int N);
