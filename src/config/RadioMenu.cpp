@@ -8,9 +8,9 @@ void TRadioMenu::Clear()
     Changed(TRadioMenuChange::Cleared, -1);
 }
 
-int TRadioMenu::Add(const std::string& Caption, const std::string& Data)
+int TRadioMenu::Add(const std::string& Caption)
 {
-    FEntries.push_back(TEntry{Caption, Data, false});
+    FEntries.push_back(TEntry{Caption, false});
     const int index = Count() - 1;
     Changed(TRadioMenuChange::Added, index);
     return index;

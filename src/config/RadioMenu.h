@@ -20,15 +20,12 @@ public:
     struct TEntry
     {
         std::string Caption;
-        // Free text kept beside the caption for the owner's use (the language menu keeps each
-        // pair's code here).
-        std::string Data;
         bool Checked = false;
     };
 
     void Clear();
     // Appends an unchecked entry and returns its position.
-    int Add(const std::string& Caption, const std::string& Data = std::string());
+    int Add(const std::string& Caption);
     // Checks the entry at Index and unchecks all others; throws std::out_of_range for a
     // position outside the menu.
     void Check(int Index);
@@ -39,7 +36,6 @@ public:
     int CheckedIndex() const;
     // These throw std::out_of_range for a position outside the menu.
     const std::string& Caption(int Index) const { return At(Index).Caption; }
-    const std::string& Data(int Index) const { return At(Index).Data; }
     bool Checked(int Index) const { return At(Index).Checked; }
 
     std::function<void(TRadioMenuChange Change, int Index)> OnChange;

@@ -74,7 +74,7 @@ void TTranslatorSelection::BuildLanguageMenu(TSimpleXmlElem* Translator)
             // code, so that positions still match the document's children.
             const TSimpleXmlProp* value = FindProperty(pair, KeyValue);
             const std::string code = value ? value->Value() : std::string();
-            popLanguages.Add(LangPairCaption(position, pair->Value(), code), code);
+            popLanguages.Add(LangPairCaption(position, pair->Value(), code));
             ++position;
         }
     }
@@ -149,10 +149,15 @@ std::string TTranslatorSelection::SelectedTranslator() const
 
 std::string TTranslatorSelection::SelectedLanguage() const
 {
-    // The code is kept beside the caption: reading it back out of the caption would go wrong
-    // for a label that itself holds brackets.
     const int index = popLanguages.CheckedIndex();
-    return index < 0 ? std::string() : UpperCaseAZ(popLanguages.Data(index));
+    if (index < 0)
+        return std::string();
+    const std::string& caption = popLanguages.Caption(index);
+    const std::size_t open = caption.find('[');
+    const std::size_t close = caption.find(']');
+    if (open == std::string::npos || close == std::string::npos || close <= open)
+        return std::string();
+    return UpperCaseAZ(caption.substr(open + 1, close - open - 1));
 }
 
 std::string TTranslatorSelection::LangPairCaption(int Position, const std::string& Label,

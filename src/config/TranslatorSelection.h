@@ -57,7 +57,9 @@ public:
 
     // The caption of the checked translator menu entry, or empty text.
     std::string SelectedTranslator() const;
-    // The code of the checked language pair in upper case (a to z), or empty text.
+    // The code of the checked language pair in upper case (a to z), or empty text: what lies
+    // between the first "[" and the first "]" of the entry's caption, so a label that holds
+    // brackets itself gives the wrong part; empty text when the "]" does not come after the "[".
     std::string SelectedLanguage() const;
 
     // The language menu caption of the pair at Position: its position as at least two upper-case

@@ -23,7 +23,7 @@ TEST(RadioMenuTest, CheckingOneEntryUnchecksTheOthers)
 {
     TRadioMenu menu;
     EXPECT_EQ(0, menu.Add("a"));
-    EXPECT_EQ(1, menu.Add("b", "code"));
+    EXPECT_EQ(1, menu.Add("b"));
     EXPECT_EQ(2, menu.Add("c"));
     EXPECT_EQ(-1, menu.CheckedIndex());
 
@@ -32,7 +32,6 @@ TEST(RadioMenuTest, CheckingOneEntryUnchecksTheOthers)
     EXPECT_EQ((std::vector<bool>{false, true, false}), CheckedFlags(menu));
     EXPECT_EQ(1, menu.CheckedIndex());
     EXPECT_EQ("b", menu.Caption(1));
-    EXPECT_EQ("code", menu.Data(1));
 }
 
 TEST(RadioMenuTest, PositionsOutsideTheMenuThrowAndChangeNothing)

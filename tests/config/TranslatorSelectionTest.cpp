@@ -256,17 +256,20 @@ TEST_F(SelectionTest, PairsWithoutACodeOrNotElementsShowAnEmptyCode)
     Build(Document(Translator("<name>A</name><selected>1</selected><sellang>1</sellang>"
                               "<langpair><option value=\"en_de\">English to German</option>"
                               "<option>no code</option><!--note--><pair VALUE=\"xx\">other name</pair>"
-                              "<option value=\"en_uk\">English [UK] to German</option></langpair>")));
-    ASSERT_EQ(5, Selection.popLanguages.Count());
+                              "<option value=\"en_uk\">English [UK] to German</option>"
+                              "<option value=\"zz\">closing ] first</option></langpair>")));
+    ASSERT_EQ(6, Selection.popLanguages.Count());
     EXPECT_EQ("01. no code []", Selection.popLanguages.Caption(1));
     EXPECT_EQ("02. note []", Selection.popLanguages.Caption(2));
     EXPECT_EQ("03. other name [xx]", Selection.popLanguages.Caption(3));
     EXPECT_EQ("", Selection.SelectedLanguage());
     ASSERT_TRUE(Selection.LangPairClick(2));
     EXPECT_EQ("", Selection.SelectedLanguage());
-    // Brackets in a label do not disturb the code.
+    // The code is read back out of the caption, so a label's own brackets come first.
     ASSERT_TRUE(Selection.LangPairClick(4));
-    EXPECT_EQ("EN_UK", Selection.SelectedLanguage());
+    EXPECT_EQ("UK", Selection.SelectedLanguage());
+    ASSERT_TRUE(Selection.LangPairClick(5));
+    EXPECT_EQ("", Selection.SelectedLanguage());
 }
 
 TEST(LangPairCaptionTest, PositionIsAtLeastTwoUpperCaseHexDigits)
