@@ -1,5 +1,6 @@
 #include "SimpleXml.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fstream>
@@ -11,12 +12,34 @@
 namespace
 {
 
-std::string UpperCase(std::string Text)
+char UpperAscii(char C)
 {
-    for (char& C : Text)
-        if (C >= 'a' && C <= 'z')
-            C = static_cast<char>(C - 'a' + 'A');
-    return Text;
+    return C >= 'a' && C <= 'z' ? static_cast<char>(C - 'a' + 'A') : C;
+}
+
+// The entry of the last key that equals Name, letters a to z compared without regard to case;
+// null when none does. Searching from the end gives the later of two equal keys.
+template <class TEntry>
+auto LastByName(const std::vector<TEntry>& Entries, const std::string& Name)
+    -> decltype(Entries.front().second.get())
+{
+    for (auto It = Entries.rbegin(); It != Entries.rend(); ++It)
+        if (std::equal(It->first.begin(), It->first.end(), Name.begin(), Name.end(),
+                       [](char A, char B) { return UpperAscii(A) == UpperAscii(B); }))
+            return It->second.get();
+    return nullptr;
+}
+
+// Gives the entry that holds Node the key Name; the entry is found by identity, not by key.
+template <class TEntry, class TNode>
+void RenameEntry(std::vector<TEntry>& Entries, const TNode* Node, const std::string& Name)
+{
+    for (auto& Entry : Entries)
+        if (Entry.second.get() == Node)
+        {
+            Entry.first = Name;
+            return;
+        }
 }
 
 [[noreturn]] void IndexError(int Index)
@@ -114,11 +137,6 @@ void TSimpleXmlProp::SetName(const std::string& Name)
 
 // ---- TSimpleXmlProps ----
 
-TSimpleXmlProps::~TSimpleXmlProps()
-{
-    FEntries.clear();
-}
-
 TSimpleXmlProp* TSimpleXmlProps::Item(int Index) const
 {
     if (Index < 0 || Index >= Count())
@@ -128,21 +146,12 @@ TSimpleXmlProp* TSimpleXmlProps::Item(int Index) const
 
 TSimpleXmlProp* TSimpleXmlProps::ItemByName(const std::string& Name) const
 {
-    if (!FIndexValid)
-    {
-        FIndex.clear();
-        for (size_t I = 0; I < FEntries.size(); ++I)
-            FIndex[UpperCase(FEntries[I].first)] = static_cast<int>(I);
-        FIndexValid = true;
-    }
-    const auto Found = FIndex.find(UpperCase(Name));
-    return Found == FIndex.end() ? nullptr : FEntries[static_cast<size_t>(Found->second)].second.get();
+    return LastByName(FEntries, Name);
 }
 
 TSimpleXmlProp* TSimpleXmlProps::Add(const std::string& Name, const std::string& Value)
 {
     FEntries.emplace_back(Name, std::make_unique<TSimpleXmlProp>(this, Name, Value));
-    FIndexValid = false;
     return FEntries.back().second.get();
 }
 
@@ -155,19 +164,11 @@ std::string TSimpleXmlProps::ValueOf(const std::string& Name, const std::string&
 void TSimpleXmlProps::Clear()
 {
     FEntries.clear();
-    FIndex.clear();
-    FIndexValid = false;
 }
 
 void TSimpleXmlProps::Rename(const TSimpleXmlProp* Prop, const std::string& Name)
 {
-    for (auto& Entry : FEntries)
-        if (Entry.second.get() == Prop)
-        {
-            Entry.first = Name;
-            FIndexValid = false;
-            return;
-        }
+    RenameEntry(FEntries, Prop, Name);
 }
 
 void TSimpleXmlProps::LoadFromStream(std::istream& Stream)
@@ -198,15 +199,7 @@ TSimpleXmlElem* TSimpleXmlElems::Item(int Index) const
 
 TSimpleXmlElem* TSimpleXmlElems::ItemByName(const std::string& Name) const
 {
-    if (!FIndexValid)
-    {
-        FIndex.clear();
-        for (size_t I = 0; I < FEntries.size(); ++I)
-            FIndex[UpperCase(FEntries[I].first)] = static_cast<int>(I);
-        FIndexValid = true;
-    }
-    const auto Found = FIndex.find(UpperCase(Name));
-    return Found == FIndex.end() ? nullptr : FEntries[static_cast<size_t>(Found->second)].second.get();
+    return LastByName(FEntries, Name);
 }
 
 void TSimpleXmlElems::Clear()
@@ -217,8 +210,6 @@ void TSimpleXmlElems::Clear()
     for (auto It = FEntries.rbegin(); It != FEntries.rend(); ++It)
         Pending.push_back(std::move(It->second));
     FEntries.clear();
-    FIndex.clear();
-    FIndexValid = false;
     ReleaseNodes(Pending, [](TSimpleXmlElem& Node) {
         std::vector<std::unique_ptr<TSimpleXmlElem>> Children;
         if (Node.FItems)
@@ -226,7 +217,6 @@ void TSimpleXmlElems::Clear()
             for (auto It = Node.FItems->FEntries.rbegin(); It != Node.FItems->FEntries.rend(); ++It)
                 Children.push_back(std::move(It->second));
             Node.FItems->FEntries.clear();
-            Node.FItems->FIndexValid = false;
         }
         return Children;
     });
@@ -236,18 +226,11 @@ void TSimpleXmlElems::Append(std::unique_ptr<TSimpleXmlElem> Elem)
 {
     std::string Key = Elem->Name();
     FEntries.emplace_back(std::move(Key), std::move(Elem));
-    FIndexValid = false;
 }
 
 void TSimpleXmlElems::Rename(const TSimpleXmlElem* Elem, const std::string& Name)
 {
-    for (auto& Entry : FEntries)
-        if (Entry.second.get() == Elem)
-        {
-            Entry.first = Name;
-            FIndexValid = false;
-            return;
-        }
+    RenameEntry(FEntries, Elem, Name);
 }
 
 void TSimpleXmlElems::LoadFromStream(std::istream& Stream, TSimpleXml* /*Document*/,

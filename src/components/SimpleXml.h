@@ -10,7 +10,6 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -85,7 +84,7 @@ public:
     };
 
     TSimpleXmlProps() = default;
-    virtual ~TSimpleXmlProps();
+    virtual ~TSimpleXmlProps() = default;
     TSimpleXmlProps(const TSimpleXmlProps&) = delete;
     TSimpleXmlProps& operator=(const TSimpleXmlProps&) = delete;
 
@@ -109,14 +108,10 @@ public:
 
 private:
     friend class TSimpleXmlProp;
-    friend class TSimpleXmlReader;
 
     void Rename(const TSimpleXmlProp* Prop, const std::string& Name);
 
     std::vector<TEntry> FEntries;
-    // Upper-cased key to position, rebuilt on the first lookup after a change.
-    mutable std::unordered_map<std::string, int> FIndex;
-    mutable bool FIndexValid = false;
 };
 
 // The children of one element, in document order, each under the name it had when appended.
@@ -162,15 +157,12 @@ public:
 private:
     friend class TSimpleXmlElem;
     friend class TSimpleXmlReader;
-    friend class TSimpleXmlWriter;
 
     void Append(std::unique_ptr<TSimpleXmlElem> Elem);
     void Rename(const TSimpleXmlElem* Elem, const std::string& Name);
 
     TSimpleXmlElem* FParent;
     std::vector<TEntry> FEntries;
-    mutable std::unordered_map<std::string, int> FIndex;
-    mutable bool FIndexValid = false;
 };
 
 // A node of the tree. Only TSimpleXmlElemClassic (an element) has a name, children and attributes
@@ -362,7 +354,6 @@ public:
     TOnSimpleProgress OnSaveProgress;
 
 private:
-    friend class TSimpleXmlReader;
     friend class TSimpleXmlWriter;
 
     void DoLoadProgress(int64_t Position, int64_t Total);
