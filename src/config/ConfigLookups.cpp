@@ -21,13 +21,18 @@ std::string UpperCaseAZ(std::string Text)
     return Text;
 }
 
+bool IsElementNamed(const TSimpleXmlElem* Node, const std::string& Key)
+{
+    // Only elements have names; text and comment nodes never match, even an empty key.
+    return dynamic_cast<const TSimpleXmlElemClassic*>(Node) && NameMatches(Node->Name(), Key);
+}
+
 TSimpleXmlElem* FindChild(const TSimpleXmlElem* Elem, const std::string& Key)
 {
     if (!Elem || !Elem->HasItems())
         return nullptr;
     for (TSimpleXmlElem* child : Elem->Items())
-        // Only elements have names; text and comment nodes never match, even an empty key.
-        if (dynamic_cast<TSimpleXmlElemClassic*>(child) && NameMatches(child->Name(), Key))
+        if (IsElementNamed(child, Key))
             return child;
     return nullptr;
 }

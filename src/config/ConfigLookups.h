@@ -10,6 +10,8 @@ class TSimpleXmlProp;
 // upper-cased in the letters a to z only, equals Key. Children are tried in document order and the
 // first match wins, so of two equal names the first counts. A null element finds nothing.
 
+// Whether Node is an element (not text or a comment) whose name matches Key.
+bool IsElementNamed(const TSimpleXmlElem* Node, const std::string& Key);
 // The text of the first matching child element; empty text when there is none.
 std::string GetChildValue(const TSimpleXmlElem* Elem, const std::string& Key);
 // The first matching child element, or null.

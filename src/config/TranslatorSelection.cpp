@@ -21,8 +21,7 @@ void TTranslatorSelection::BuildTranslatorCatalogue(TSimpleXml* Document)
     TSimpleXmlElem& root = Document->Root();
     if (root.HasItems()) {
         for (TSimpleXmlElem* translator : root.Items()) {
-            if (!dynamic_cast<TSimpleXmlElemClassic*>(translator) ||
-                UpperCaseAZ(translator->Name()) != KeyTranslator)
+            if (!IsElementNamed(translator, KeyTranslator))
                 continue;
             const std::string name = GetChildValue(translator, KeyName);
             if (name.empty())
@@ -98,8 +97,7 @@ void TTranslatorSelection::TranslatorMenuClick(int MenuIndex)
     if (!popTranslators.IsValidIndex(MenuIndex))
         return;
     popTranslators.Check(MenuIndex);
-    if (LIST.Item(MenuIndex))
-        SelectTranslatorByIndex(MenuIndex);
+    SelectTranslatorByIndex(MenuIndex);
 }
 
 void TTranslatorSelection::SelectTranslatorByIndex(int N)

@@ -30,6 +30,12 @@ std::string Pairs(int Count)
     return pairs + "</langpair>";
 }
 
+// The name of the current translator, or "(none)".
+std::string CurrentName(const TTranslatorSelection& Selection)
+{
+    return Selection.FTranslator ? GetChildValue(Selection.FTranslator, "NAME") : "(none)";
+}
+
 // A selection over a document, with the window's callbacks recorded.
 class SelectionTest : public ::testing::Test
 {
@@ -42,11 +48,6 @@ protected:
         };
         Selection.OnTranslatorSelected = [this] { ++Selected; };
         Selection.BuildTranslatorCatalogue(&XML);
-    }
-
-    std::string CurrentName() const
-    {
-        return Selection.FTranslator ? GetChildValue(Selection.FTranslator, "NAME") : "(none)";
     }
 
     TSimpleXmlElem* TranslatorElement(int Index) { return XML.Root().Items().Item(Index); }
@@ -121,7 +122,7 @@ TEST(SelectionStartUpTest, StartUpTranslatorFromSelectedAndSeltrans)
         xml.LoadFromString(c.Text);
         TTranslatorSelection selection;
         selection.BuildTranslatorCatalogue(&xml);
-        const std::string current = selection.FTranslator ? GetChildValue(selection.FTranslator, "NAME") : "(none)";
+        const std::string current = CurrentName(selection);
         EXPECT_EQ(c.Current, current);
         EXPECT_EQ(current == "(none)" ? "" : current, selection.SelectedTranslator());
         EXPECT_EQ(current == "(none)" ? -1 : 0, selection.popLanguages.CheckedIndex());
