@@ -11,9 +11,11 @@
 #include <QThread>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstdlib>
-#include <memory>
 #include <thread>
+#include <utility>
 
 using namespace PictureFixtures;
 
@@ -59,7 +61,7 @@ protected:
         Shown = Banner.pixmap().cacheKey();
     }
 
-    // Serves Body at Path and loads it.
+    // Serves Response at Path and loads it.
     void LoadFrom(const std::string& Path, TLoopbackResponse Response)
     {
         Server.SetResponse(Path, std::move(Response));
@@ -188,21 +190,20 @@ TEST_F(AdwareTest, WithoutContentLengthTheTransferFails)
 TEST_F(AdwareTest, FailedTransfersLoadNothing)
 {
     const std::string gif = StripedGif(4, 4, Palette);
+    Server.SetResponse("/cut.gif", TLoopbackResponse::CutBody(gif, gif.size() / 2));
+    Server.SetResponse("/", TLoopbackResponse::Ok(gif));
     const struct
     {
         const char* Name;
         std::string Url;
-        TLoopbackResponse Response;
     } rows[] = {
-        {"body cut short", Server.Url("/cut.gif"), TLoopbackResponse::CutBody(gif, gif.size() / 2)},
-        {"connection refused", "http://127.0.0.1:" + std::to_string(TLoopbackHttpServer::UnusedPort()) + "/a.gif",
-         TLoopbackResponse::Ok("")},
-        {"no path after the host", Server.Url(""), TLoopbackResponse::Ok(gif)},
+        {"body cut short", Server.Url("/cut.gif")},
+        {"connection refused", "http://127.0.0.1:" + std::to_string(TLoopbackHttpServer::UnusedPort()) + "/a.gif"},
+        {"no path after the host", Server.Url("")},
     };
     for (const auto& row : rows)
     {
         SCOPED_TRACE(row.Name);
-        Server.SetResponse("/cut.gif", row.Response);
         Adware.ImageURL = row.Url;
         ASSERT_TRUE(Adware.Load());
         ASSERT_TRUE(WaitIdle());
@@ -217,6 +218,9 @@ TEST_F(AdwareTest, ABrokenPictureLeavesTheBannerAsItWas)
     Shown = Banner.pixmap().cacheKey();
     ASSERT_EQ(Banner.pixmap().size(), QSize(5, 5));
 
+    TLoopbackResponse errorPage = TLoopbackResponse::Ok("<html><body>No such banner</body></html>");
+    errorPage.Status = 404;
+    errorPage.Reason = "Not Found";
     const struct
     {
         const char* Path;
@@ -227,20 +231,13 @@ TEST_F(AdwareTest, ABrokenPictureLeavesTheBannerAsItWas)
         {"/picture.wmf", TLoopbackResponse::Ok("\xd7\xcd\xc6\x9a metafile")},
         {"/picture.xyz", TLoopbackResponse::Ok(StripedGif(2, 2, Palette))},
         // An error page whose length matches its body is a successful transfer, and no picture.
-        {"/missing.gif", TLoopbackResponse()},
+        {"/missing.gif", errorPage},
     };
     for (const auto& row : rows)
     {
         SCOPED_TRACE(row.Path);
         Done.clear();
-        if (row.Response.Status == 200)
-            LoadFrom(row.Path, row.Response);
-        else
-        {
-            Adware.ImageURL = Server.Url(row.Path); // nothing set: the server's 404 page
-            ASSERT_TRUE(Adware.Load());
-            ASSERT_TRUE(WaitIdle());
-        }
+        LoadFrom(row.Path, row.Response);
         EXPECT_EQ(Done.size(), 1u);
         EXPECT_TRUE(BannerUnchanged());
     }
