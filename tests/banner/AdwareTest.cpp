@@ -393,6 +393,33 @@ TEST_F(AdwareTest, DestroyingMidTransferNeitherHangsNorReports)
     EXPECT_TRUE(BannerUnchanged());
 }
 
+TEST_F(AdwareTest, TransferThreadInStringModeKeepsTheBodyWhateverTheLength)
+{
+    const struct
+    {
+        const char* Name;
+        TLoopbackResponse Response;
+        bool Succeeds;
+    } rows[] = {
+        {"announced length", TLoopbackResponse::Ok("abc"), true},
+        {"no length: the size is not checked", TLoopbackResponse::Ok("abc", false), true},
+        {"empty body", TLoopbackResponse::Ok(""), false},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.Name);
+        Server.SetResponse("/text", row.Response);
+        THTTPGetThread thread("*/*", "agent", Server.Url("/text"), Folder.File("unused"), "", "", "", "",
+                              false, false, nullptr, false);
+        thread.start();
+        ASSERT_TRUE(thread.wait(10000));
+        EXPECT_EQ(thread.Success(), row.Succeeds);
+        EXPECT_EQ(thread.Result(), row.Response.Body);
+        EXPECT_EQ(thread.Readed(), static_cast<int64_t>(row.Response.Body.size()));
+    }
+    EXPECT_FALSE(FileExists(Folder.File("unused")));
+}
+
 TEST(AdwareNames, TempFileTakesTheExtensionOfTheUrlsFileName)
 {
     const struct
