@@ -468,18 +468,20 @@ TSimpleXmlReader::TNextNode TSimpleXmlReader::ReadNextNode(TSimpleXmlElems& List
     }
 
     FPos = Start;
-    if (Kind == TKind::Comment || Kind == TKind::CData)
+    if (Kind != TKind::Element)
     {
         std::unique_ptr<TSimpleXmlElem> Node;
         if (Kind == TKind::Comment)
+        {
             Node = std::make_unique<TSimpleXmlElemComment>();
-        else
-            Node = std::make_unique<TSimpleXmlElemCData>();
-        Node->FParent = List.FParent;
-        if (Kind == TKind::Comment)
             ReadComment(*Node);
+        }
         else
+        {
+            Node = std::make_unique<TSimpleXmlElemCData>();
             ReadCData(*Node);
+        }
+        Node->FParent = List.FParent;
         List.Append(std::move(Node));
         return TNextNode::Appended;
     }
@@ -500,7 +502,7 @@ TSimpleXmlReader::TNextNode TSimpleXmlReader::ReadNextNode(TSimpleXmlElems& List
     return TNextNode::Appended;
 }
 
-void TSimpleXmlReader::ReadContent(TSimpleXmlElems& List, std::string& EndTagName)
+void TSimpleXmlReader::ReadChildList(TSimpleXmlElems& List, std::string& EndTagName)
 {
     // Elements whose start tag has been read and whose end tag has not. Each joins its parent's
     // list only once it is complete, so after an error the tree holds complete nodes only.
@@ -544,13 +546,8 @@ void TSimpleXmlReader::ReadElement(TSimpleXmlElem& Elem, TSimpleXml* Document)
     std::string Name, Prefix, TagText, EndTag;
     const TStartTag Tag = ReadStartTag(Elem, Name, Prefix, TagText);
     if (Tag == TStartTag::Open)
-        ReadContent(Elem.Items(), EndTag);
+        ReadChildList(Elem.Items(), EndTag);
     FinishElement(Elem, Name, Prefix, TagText, EndTag, Tag == TStartTag::Open, Document);
-}
-
-void TSimpleXmlReader::ReadChildList(TSimpleXmlElems& List, std::string& EndTagName)
-{
-    ReadContent(List, EndTagName);
 }
 
 void TSimpleXmlReader::ReadProperties(TSimpleXmlProps& Props)

@@ -21,7 +21,8 @@ public:
     void ReadProlog(TSimpleXmlElemsProlog& Prolog);
     // Reads an element and everything in it; Document (or null) receives the element's events.
     void ReadElement(TSimpleXmlElem& Elem, TSimpleXml* Document);
-    // Reads the nodes of a content up to and including its end tag.
+    // Reads the nodes of a content up to and including its end tag, nested elements with an
+    // explicit stack of open elements.
     void ReadChildList(TSimpleXmlElems& List, std::string& EndTagName);
     void ReadProperties(TSimpleXmlProps& Props);
     void ReadText(TSimpleXmlElem& Elem, TSimpleXml* Document);
@@ -57,8 +58,6 @@ private:
     TStartTag ReadStartTag(TSimpleXmlElem& Elem, std::string& Name, std::string& Prefix,
                            std::string& TagText);
     TNextNode ReadNextNode(TSimpleXmlElems& List, TOpenElement& Opened, std::string& EndTagName);
-    // Reads nested content with an explicit stack of open elements.
-    void ReadContent(TSimpleXmlElems& List, std::string& EndTagName);
     static void FinishElement(TSimpleXmlElem& Elem, const std::string& Name,
                               const std::string& Prefix, const std::string& TagText,
                               const std::string& EndTagName, bool HasContent,
