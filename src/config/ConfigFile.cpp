@@ -21,35 +21,19 @@ std::string LocalFileName(std::string FileName)
     return FileName;
 }
 
-std::string SystemReason(int Error)
-{
-    return std::strerror(Error);
-}
-
 [[noreturn]] void Fail(const std::string& FileName, int Error)
 {
     throw std::runtime_error("Cannot write the configuration file \"" + FileName + "\": " +
-                             SystemReason(Error));
-}
-
-// The folder part of a name including its final slash, or empty text for a bare name.
-std::string FolderOf(const std::string& FileName)
-{
-    const std::size_t slash = FileName.rfind('/');
-    return slash == std::string::npos ? std::string() : FileName.substr(0, slash + 1);
-}
-
-std::string BaseNameOf(const std::string& FileName)
-{
-    const std::size_t slash = FileName.rfind('/');
-    return slash == std::string::npos ? FileName : FileName.substr(slash + 1);
+                             std::strerror(Error));
 }
 
 // Creates a temporary file beside Target that no one else uses; returns its descriptor.
 int CreateSibling(const std::string& Target, std::string& TempName)
 {
     static std::atomic<unsigned> counter{0};
-    const std::string stem = FolderOf(Target) + "." + BaseNameOf(Target) + ".new-" +
+    // Where the base name begins: behind the last slash, or at 0 for a bare name (npos + 1).
+    const std::size_t base = Target.rfind('/') + 1;
+    const std::string stem = Target.substr(0, base) + "." + Target.substr(base) + ".new-" +
                              std::to_string(static_cast<long>(getpid())) + "-";
     for (int attempt = 0; attempt < 100; ++attempt) {
         TempName = stem + std::to_string(counter++);
@@ -61,32 +45,7 @@ int CreateSibling(const std::string& Target, std::string& TempName)
     return -1;
 }
 
-} // namespace
-
-bool LoadConfig(TSimpleXml& XML, const std::string& FileName)
-{
-    const std::string name = LocalFileName(FileName);
-    struct stat info{};
-    if (stat(name.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
-        return false;
-    try {
-        XML.SetFileName(name);
-        return true;
-    } catch (...) {
-        return false;
-    }
-}
-
-void LoadDefaultConfig(TSimpleXml& XML)
-{
-    XML.LoadFromString(DefaultConfigText);
-}
-
-void SaveConfig(TSimpleXml& XML, const std::string& FileName)
-{
-    ReplaceFileContents(LocalFileName(FileName), XML.SaveToString());
-}
-
+// Writes Bytes to a new file beside FileName and renames it over FileName.
 void ReplaceFileContents(const std::string& FileName, const std::string& Bytes)
 {
     // Writing through a link replaces the file it points to, not the link.
@@ -136,4 +95,30 @@ void ReplaceFileContents(const std::string& FileName, const std::string& Bytes)
         unlink(tempName.c_str());
         Fail(FileName, error);
     }
+}
+
+} // namespace
+
+bool LoadConfig(TSimpleXml& XML, const std::string& FileName)
+{
+    const std::string name = LocalFileName(FileName);
+    struct stat info{};
+    if (stat(name.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
+        return false;
+    try {
+        XML.SetFileName(name);
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+void LoadDefaultConfig(TSimpleXml& XML)
+{
+    XML.LoadFromString(DefaultConfigText);
+}
+
+void SaveConfig(TSimpleXml& XML, const std::string& FileName)
+{
+    ReplaceFileContents(LocalFileName(FileName), XML.SaveToString());
 }

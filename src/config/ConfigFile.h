@@ -16,6 +16,3 @@ void LoadDefaultConfig(TSimpleXml& XML);
 // replaces FileName in one step, so an interrupted or failed write leaves the previous file
 // whole. Throws std::runtime_error naming the file and the system's reason.
 void SaveConfig(TSimpleXml& XML, const std::string& FileName);
-
-// The writing step of SaveConfig, for any bytes.
-void ReplaceFileContents(const std::string& FileName, const std::string& Bytes);
