@@ -10,52 +10,32 @@
 namespace
 {
 
-const char* const PageHead =
+// The page's fixed text, cut where the character set, the result and the translator's name go in.
+const char* const HeadBeforeCharset =
     "<html>\r\n"
     "<head>\r\n"
     "<meta name=\"GENERATOR\" content=\"Parlino 1.0\">\r\n"
     "<meta name=\"ProgId\" content=\"Parlino\">\r\n"
-    "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=%s\">\r\n"
+    "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=";
+
+const char* const HeadAfterCharset =
+    "\">\r\n"
     "<title>Verbosa</title>\r\n"
     "</head>\r\n"
     "<body style=\"font-family: Verdana; font-size: 10px; text-align: left; color: #FFFFFF; "
     "vertical-align: baseline; margin-left: 9; margin-top: 15\" link=\"#FFCC00\" "
     "vlink=\"#808000\" alink=\"#FF0000\" bgcolor=\"#000000\">\r\n";
 
-const char* const PageBody =
-    "%s\r\n"
-    "<p style=\"text-align: right\">%s</p>";
+const char* const BeforeName = "\r\n<p style=\"text-align: right\">";
 
-const char* const PageEnd = "</body></html>";
-
-// Fills each "%s" of Format, in order, with the next argument, unchanged. The arguments are
-// service data and may hold "%" themselves, so they never go through a printf format.
-std::string FillFormat(const std::string& Format, std::initializer_list<const std::string*> Args)
-{
-    std::string Result;
-    auto Arg = Args.begin();
-    std::size_t i = 0;
-    while (i < Format.size())
-    {
-        if (Format.compare(i, 2, "%s") == 0 && Arg != Args.end())
-        {
-            Result += **Arg++;
-            i += 2;
-        }
-        else
-        {
-            Result.push_back(Format[i++]);
-        }
-    }
-    return Result;
-}
+const char* const PageEnd = "</p></body></html>";
 
 } // namespace
 
 std::string ResultPageText(const std::string& Result, const std::string& Charset,
                            const std::string& TranslatorName)
 {
-    return FillFormat(PageHead, {&Charset}) + FillFormat(PageBody, {&Result, &TranslatorName}) +
+    return HeadBeforeCharset + Charset + HeadAfterCharset + Result + BeforeName + TranslatorName +
            PageEnd;
 }
 
