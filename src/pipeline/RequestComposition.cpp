@@ -107,9 +107,8 @@ std::string ReverseLanguagePair(const std::string& Pair, const std::string& Lsep
 
 std::string ConvertQuery(const std::string& Parameters)
 {
-    TStrToHtml Converter;
-    Converter.SetText(Parameters);
-    return Converter.Html();
+    // The Text-to-Html direction of the conversion: references become characters.
+    return TStrToHtml::TextToHtml(Parameters);
 }
 
 std::string ComposeRequestUrl(const std::string& Url, const std::string& Syntax,

@@ -17,22 +17,25 @@ void ConfigureParserKeys(THtmlParser& Parser, const std::string& TranslationStar
 std::string ExtractFieldValue(const std::string& Tag, const std::string& Name)
 {
     const std::string Wanted = "NAME=\"" + UpperCaseAZ(Name) + "\"";
+    // Upper-casing keeps every byte in its place, so the words and "VALUE=" are looked for in
+    // one upper-cased copy while the value is cut from the tag itself.
+    const std::string Upper = UpperCaseAZ(Tag);
     // The words are the tag's fields at every blank, walked once: a long tag with many blanks
     // must not cost a walk from the start per word.
     bool Matches = false;
     std::size_t Start = 0;
-    while (!Matches && Start < Tag.size())
+    while (!Matches && Start < Upper.size())
     {
-        std::size_t Blank = Tag.find(' ', Start);
+        std::size_t Blank = Upper.find(' ', Start);
         if (Blank == std::string::npos)
-            Blank = Tag.size();
-        Matches = TrimControl(UpperCaseAZ(Tag.substr(Start, Blank - Start))) == Wanted;
+            Blank = Upper.size();
+        Matches = TrimControl(Upper.substr(Start, Blank - Start)) == Wanted;
         Start = Blank + 1;
     }
     if (!Matches)
         return std::string();
 
-    const std::size_t Found = UpperCaseAZ(Tag).find("VALUE=");
+    const std::size_t Found = Upper.find("VALUE=");
     if (Found == std::string::npos)
         return std::string();
     // From the character behind the opening quote up to the last two characters of the tag.
