@@ -15,9 +15,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
-#include <limits>
 #include <mutex>
-#include <system_error>
 #include <thread>
 
 using HttpText::EncodeRequestTarget;
@@ -108,10 +106,10 @@ private:
     bool HandOverBlocks(bool Final);
     void Touch() { FLastActivity = std::chrono::steady_clock::now(); }
 
-    void PostEvent(TUrlEvent TMultiHttpGrabber::*Slot);
-    void PostSent(TUrlSent TMultiHttpGrabber::*Slot, int32_t DataSize);
-    void PostResolved(const std::string& Name);
-    void PostRedirect(const std::string& NewUrl);
+    // Queues the status event in Slot for the GUI thread, with Args after Sender, UserData and
+    // Url. Args are copied into the queued call, so pass texts as std::string.
+    template <class TEvent, class... TArgs>
+    void PostEvent(TEvent TMultiHttpGrabber::*Slot, TArgs... Args);
 
     void SocketOpening(const curl_sockaddr& Address);
     void RequestStarting();
@@ -126,7 +124,6 @@ private:
     static std::size_t HeaderCallback(char* Data, std::size_t Size, std::size_t Count, void* Ctx);
     static std::size_t WriteCallback(char* Data, std::size_t Size, std::size_t Count, void* Ctx);
 
-    TMultiHttpGrabber* FGrabber;
     std::shared_ptr<TDispatcher> FDispatcher;
     std::thread FThread;
     std::atomic<bool> FAbort{false};
@@ -155,7 +152,7 @@ private:
 
 TMultiHttpThread::TMultiHttpThread(TMultiHttpGrabber& Grabber, std::shared_ptr<TDispatcher> Dispatcher,
                                    int32_t UserData)
-    : FGrabber(&Grabber), FDispatcher(std::move(Dispatcher))
+    : FDispatcher(std::move(Dispatcher))
 {
     Request.Url = Grabber.Url;
     Request.OutputMode = Grabber.OutputMode;
@@ -265,7 +262,7 @@ void TMultiHttpThread::Execute()
     FHeaders = nullptr;
     Finish(Result);
     // A false return means the grabber is going away: nothing may touch it any more.
-    FDispatcher->RunAndWait([this] { FGrabber->Complete(*this); });
+    FDispatcher->RunAndWait([this] { Request.Grabber->Complete(*this); });
 }
 
 CURLcode TMultiHttpThread::Transfer()
@@ -352,7 +349,7 @@ void TMultiHttpThread::Finish(CURLcode Result)
 
 bool TMultiHttpThread::RaiseProgress(int32_t Position)
 {
-    TMultiHttpGrabber* Grabber = FGrabber;
+    TMultiHttpGrabber* Grabber = Request.Grabber;
     bool HandlerFailed = false;
     bool Ran = FDispatcher->RunAndWait([&] {
         if (Grabber->OnProgress)
@@ -385,49 +382,16 @@ bool TMultiHttpThread::HandOverBlocks(bool Final)
     return true;
 }
 
-void TMultiHttpThread::PostEvent(TUrlEvent TMultiHttpGrabber::*Slot)
+template <class TEvent, class... TArgs>
+void TMultiHttpThread::PostEvent(TEvent TMultiHttpGrabber::*Slot, TArgs... Args)
 {
-    TMultiHttpGrabber* Grabber = FGrabber;
+    TMultiHttpGrabber* Grabber = Request.Grabber;
     int32_t UserData = Request.UserData;
     std::string Url = Request.Url;
     FDispatcher->Post([=] {
-        const TUrlEvent& Handler = Grabber->*Slot;
+        const TEvent& Handler = Grabber->*Slot;
         if (Handler)
-            Guarded([&] { Handler(Grabber, UserData, Url); });
-    });
-}
-
-void TMultiHttpThread::PostSent(TUrlSent TMultiHttpGrabber::*Slot, int32_t DataSize)
-{
-    TMultiHttpGrabber* Grabber = FGrabber;
-    int32_t UserData = Request.UserData;
-    std::string Url = Request.Url;
-    FDispatcher->Post([=] {
-        const TUrlSent& Handler = Grabber->*Slot;
-        if (Handler)
-            Guarded([&] { Handler(Grabber, UserData, Url, DataSize); });
-    });
-}
-
-void TMultiHttpThread::PostResolved(const std::string& Name)
-{
-    TMultiHttpGrabber* Grabber = FGrabber;
-    int32_t UserData = Request.UserData;
-    std::string Url = Request.Url;
-    FDispatcher->Post([=] {
-        if (Grabber->OnResolvedName)
-            Guarded([&] { Grabber->OnResolvedName(Grabber, UserData, Url, Name); });
-    });
-}
-
-void TMultiHttpThread::PostRedirect(const std::string& NewUrl)
-{
-    TMultiHttpGrabber* Grabber = FGrabber;
-    int32_t UserData = Request.UserData;
-    std::string Url = Request.Url;
-    FDispatcher->Post([=] {
-        if (Grabber->OnRedirect)
-            Guarded([&] { Grabber->OnRedirect(Grabber, UserData, Url, NewUrl); });
+            Guarded([&] { Handler(Grabber, UserData, Url, Args...); });
     });
 }
 
@@ -446,7 +410,7 @@ void TMultiHttpThread::SocketOpening(const curl_sockaddr& Address)
     }
     if (!FRound.Resolved) {
         FRound.Resolved = true;
-        PostResolved(Name);
+        PostEvent(&TMultiHttpGrabber::OnResolvedName, std::string(Name));
     }
     if (!FRound.Connecting) {
         FRound.Connecting = true;
@@ -473,7 +437,7 @@ void TMultiHttpThread::RequestSent(std::size_t Size)
     Touch();
     if (!FRound.Sent) {
         FRound.Sent = true;
-        PostSent(&TMultiHttpGrabber::OnRequestSent, (int32_t)std::min<std::size_t>(Size, INT32_MAX));
+        PostEvent(&TMultiHttpGrabber::OnRequestSent, (int32_t)std::min<std::size_t>(Size, INT32_MAX));
     }
     if (!FRound.Receiving) {
         FRound.Receiving = true;
@@ -498,12 +462,12 @@ void TMultiHttpThread::HeaderLine(const std::string& Line)
 
     std::string Text = Trim(Line);
     if (Text.empty()) {
-        PostSent(&TMultiHttpGrabber::OnReceivedResponse, (int32_t)std::min<std::size_t>(FHeaderBytes, INT32_MAX));
+        PostEvent(&TMultiHttpGrabber::OnReceivedResponse, (int32_t)std::min<std::size_t>(FHeaderBytes, INT32_MAX));
         // curl follows any 3xx that names a Location; its body is never the answer.
         FFollowing = FStatus >= 300 && FStatus < 400 && !FLocation.empty();
         if (FFollowing && FRedirects < MaxRedirects) {
             ++FRedirects;
-            PostRedirect(ResolveLocation(FLocation));
+            PostEvent(&TMultiHttpGrabber::OnRedirect, ResolveLocation(FLocation));
         }
         FHeadersComplete = !FFollowing;
         FRound = TRound();
@@ -629,11 +593,6 @@ TMultiHttpGrabber::~TMultiHttpGrabber()
 void TMultiHttpGrabber::Download(int32_t UserData)
 {
     ReapFinished();
-    TRequestInfos Request;
-    Request.Url = Url;
-    Request.OutputMode = OutputMode;
-    Request.Grabber = this;
-    Request.UserData = UserData;
     // Nothing is thrown to the caller: every way this can fail ends in OnError.
     std::string Error;
     try {
@@ -648,13 +607,14 @@ void TMultiHttpGrabber::Download(int32_t UserData)
     } catch (const std::exception& E) {
         Error = E.what();
     }
-    RaiseError(Request, Error);
+    // A copy of Url, which the handler may change while it runs.
+    RaiseError(UserData, std::string(Url), Error);
 }
 
-void TMultiHttpGrabber::RaiseError(const TRequestInfos& Request, const std::string& Error)
+void TMultiHttpGrabber::RaiseError(int32_t UserData, const std::string& Url, const std::string& Error)
 {
     if (OnError)
-        Guarded([&] { OnError(this, Request.UserData, Request.Url, Error); });
+        Guarded([&] { OnError(this, UserData, Url, Error); });
 }
 
 void TMultiHttpGrabber::Complete(TMultiHttpThread& Thread)
@@ -663,7 +623,7 @@ void TMultiHttpGrabber::Complete(TMultiHttpThread& Thread)
     ReapFinished();
     const TRequestInfos& Request = Thread.Request;
     if (Thread.SendFailed) {
-        RaiseError(Request, UnableToConnect);
+        RaiseError(Request.UserData, Request.Url, UnableToConnect);
     } else if (!Thread.Stopped && !Thread.Buffer.empty()) {
         int32_t Size = (int32_t)Thread.Buffer.size();
         if (Request.OutputMode == omStream) {
@@ -686,7 +646,7 @@ void TMultiHttpGrabber::Complete(TMultiHttpThread& Thread)
                     Error = "Cannot write file \"" + Name + "\". " + std::strerror(WriteErrno);
             }
             if (!Error.empty())
-                RaiseError(Request, Error);
+                RaiseError(Request.UserData, Request.Url, Error);
             else if (OnDoneFile)
                 Guarded([&] { OnDoneFile(this, Request.UserData, Name, Size, Request.Url); });
         }

@@ -119,7 +119,7 @@ public:
 private:
     friend class TMultiHttpThread;
 
-    void RaiseError(const TRequestInfos& Request, const std::string& Error);
+    void RaiseError(int32_t UserData, const std::string& Url, const std::string& Error);
     void Complete(TMultiHttpThread& Thread);
     void ReapFinished();
 
