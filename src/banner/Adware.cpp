@@ -23,8 +23,7 @@ TAdware::~TAdware()
     Stop();
     // ThreadDone must never reach a component that is going away.
     disconnect(FThread.get(), nullptr, this, nullptr);
-    FThread->wait();
-    FThread.reset();
+    FThread.reset(); // waits for the worker to end
 }
 
 std::string TAdware::TempFileName(const std::string& Folder, const std::string& ImageURL)

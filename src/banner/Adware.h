@@ -60,7 +60,6 @@ public:
     void Stop();
 
     bool Busy() const { return FThread != nullptr; }
-    const std::string& TempFile() const { return FTempFile; }
 
     // Folder + "temp" + the extension (with its dot) of the URL's file name; query and fragment
     // are no part of the file name.

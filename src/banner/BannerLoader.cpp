@@ -3,8 +3,6 @@
 #include <QLabel>
 #include <QTimer>
 
-#include <cstdlib>
-
 const char* const TBannerLoader::BannerImageURL = "http://www.example.com/parlino/banner.gif";
 const char* const TBannerLoader::BannerLinkURL = "http://www.example.com/parlino/";
 

@@ -8,8 +8,6 @@
 #include <QPixmap>
 #include <QString>
 
-#include <cctype>
-
 std::string TBannerPicture::Extension(const std::string& FileName)
 {
     const std::string name = FileName.substr(FileName.rfind('/') + 1);
