@@ -103,8 +103,6 @@ TaboutForm::TaboutForm(QWidget* Parent)
     connect(Timer1, &QTimer::timeout, this, &TaboutForm::Timer1Timer);
 }
 
-TaboutForm::~TaboutForm() = default;
-
 QLabel* TaboutForm::MakeLabel(const QString& Text, int Left, int Top, int Width, int Height)
 {
     auto* label = new QLabel(Text, this);

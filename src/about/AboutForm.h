@@ -16,7 +16,6 @@ class TaboutForm : public QDialog
 
 public:
     explicit TaboutForm(QWidget* Parent = nullptr);
-    ~TaboutForm() override;
 
     // The greeting line that scrolls along the bottom: 33 blanks, so that it enters from the
     // right, then the words to the users.
@@ -24,7 +23,7 @@ public:
     // The maker's web address, shown in lblAuthor and opened by a click on it.
     static const char* const MakerAddress;
 
-    // Controls, public like the fields of a form, so the main window's tests can reach them.
+    // Controls, public like the fields of a form, so that tests can reach them.
     QLabel* Image1 = nullptr;
     QLabel* Image2 = nullptr;
     QLabel* lblAppName = nullptr;
