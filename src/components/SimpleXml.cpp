@@ -481,30 +481,20 @@ void TSimpleXml::LoadFromStream(std::istream& Stream)
     FRoot->FPrefix.clear();
     FProlog->Clear();
 
-    const int64_t Start = TSimpleXmlReader::StreamStart(Stream);
-    const std::string Data = TSimpleXmlReader::StreamRest(Stream);
-    const int64_t Base = Start < 0 ? 0 : Start;
-    const int64_t Total = Base + static_cast<int64_t>(Data.size());
-    TSimpleXmlReader Reader(Data.data(), Data.size());
-
+    const std::streamoff Start = Stream.tellg();
+    const int64_t Base = Start < 0 ? 0 : static_cast<int64_t>(Start);
     const bool Progress = static_cast<bool>(OnLoadProgress);
     TSimpleXml* const Document = Progress || OnTagParsed || OnValueParsed ? this : nullptr;
-    if (Progress)
-        DoLoadProgress(Base, Total);
-    try
-    {
+    TSimpleXmlReader::FromStream(Stream, [&](TSimpleXmlReader& Reader) {
+        const int64_t Total = Base + static_cast<int64_t>(Reader.Size());
+        if (Progress)
+            DoLoadProgress(Base, Total);
         Reader.ReadProlog(*FProlog);
         // Whatever follows the root element is left unread.
         Reader.ReadElement(*FRoot, Document);
-    }
-    catch (...)
-    {
-        TSimpleXmlReader::StreamSeek(Stream, Start, Reader.Position());
-        throw;
-    }
-    TSimpleXmlReader::StreamSeek(Stream, Start, Reader.Position());
-    if (Progress)
-        DoLoadProgress(Base + static_cast<int64_t>(Reader.Position()), Total);
+        if (Progress)
+            DoLoadProgress(Base + static_cast<int64_t>(Reader.Position()), Total);
+    });
 }
 
 void TSimpleXml::SaveToFile(const std::string& FileName)

@@ -17,6 +17,7 @@ public:
     TSimpleXmlReader(const char* Data, size_t Size);
 
     size_t Position() const { return FPos; }
+    size_t Size() const { return FSize; }
 
     void ReadProlog(TSimpleXmlElemsProlog& Prolog);
     // Reads an element and everything in it; Document (or null) receives the element's events.
@@ -37,12 +38,11 @@ public:
     template <class TRead>
     static void FromStream(std::istream& Stream, TRead Read);
 
-    // The pieces of FromStream, for a caller that also reports stream positions.
+private:
     static int64_t StreamStart(std::istream& Stream);
     static std::string StreamRest(std::istream& Stream);
     static void StreamSeek(std::istream& Stream, int64_t Start, size_t Consumed);
 
-private:
     enum class TStartTag { Open, Closed, Truncated };
     enum class TNextNode { Appended, Opened, EndTag, EndOfData };
 
