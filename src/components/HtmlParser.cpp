@@ -99,7 +99,8 @@ void THtmlParser::ParseText(const std::string& Text)
     std::stable_sort(FMatches.begin(), FMatches.end(),
                      [](const TTagMatch& A, const TTagMatch& B) { return A.MarkerStart < B.MarkerStart; });
 
-    // A handler that adds or clears keys must not disturb the reports of this parse.
+    // A handler may change the keys or start another parse; the reports of this one go on from
+    // copies of its matches and keywords.
     const std::vector<TTagMatch> Found = FMatches;
     std::vector<std::string> Keywords;
     Keywords.reserve(FKeys.size());

@@ -123,7 +123,7 @@ TEST_F(HtmlParserTest, WithoutKeysNothingIsReported)
     EXPECT_TRUE(Parser.Matches().empty());
 }
 
-TEST_F(HtmlParserTest, AHandlerChangingTheKeysDoesNotDisturbTheCurrentParse)
+TEST_F(HtmlParserTest, AHandlerChangingTheKeysOrParsingAgainDoesNotDisturbTheCurrentParse)
 {
     Parser.AddKey("T", "<", ">");
     Parser.OnKeyFound = [this](THtmlParser*, const std::string& Key, const std::string& Results,
@@ -133,6 +133,18 @@ TEST_F(HtmlParserTest, AHandlerChangingTheKeysDoesNotDisturbTheCurrentParse)
     };
     Parser.ParseText("<a><b>");
     EXPECT_EQ(Found(), (TPairs{{"T", "a"}, {"T", "b"}}));
+
+    // A parse started from a handler reports its own pieces in between.
+    Parser.AddKey("T", "<", ">");
+    Events.clear();
+    Parser.OnKeyFound = [this](THtmlParser*, const std::string& Key, const std::string& Results,
+                               const std::string& OriginalLine) {
+        Events.push_back({Key, Results, OriginalLine});
+        if (Events.size() == 1)
+            Parser.ParseText("<x><y>");
+    };
+    Parser.ParseText("<a><bb><c>");
+    EXPECT_EQ(Found(), (TPairs{{"T", "a"}, {"T", "x"}, {"T", "y"}, {"T", "bb"}, {"T", "c"}}));
 }
 
 TEST_F(HtmlParserTest, ParseFileJoinsLinesWithoutSeparators)
