@@ -64,7 +64,7 @@ template <class F> bool Guarded(F&& Fn)
 class TMultiHttpThread
 {
 public:
-    TMultiHttpThread(TMultiHttpGrabber& Grabber, std::shared_ptr<TDispatcher> Dispatcher, int32_t UserData);
+    TMultiHttpThread(TMultiHttpGrabber& Grabber, int32_t UserData);
     ~TMultiHttpThread();
 
     // Sets the transfer up from the grabber's properties; returns an error text, empty on success.
@@ -150,9 +150,8 @@ private:
     bool FProgressStarted = false; // OnProgress with Position 0 has been raised
 };
 
-TMultiHttpThread::TMultiHttpThread(TMultiHttpGrabber& Grabber, std::shared_ptr<TDispatcher> Dispatcher,
-                                   int32_t UserData)
-    : FDispatcher(std::move(Dispatcher))
+TMultiHttpThread::TMultiHttpThread(TMultiHttpGrabber& Grabber, int32_t UserData)
+    : FDispatcher(Grabber.FDispatcher)
 {
     Request.Url = Grabber.Url;
     Request.OutputMode = Grabber.OutputMode;
@@ -596,7 +595,7 @@ void TMultiHttpGrabber::Download(int32_t UserData)
     // Nothing is thrown to the caller: every way this can fail ends in OnError.
     std::string Error;
     try {
-        auto Thread = std::make_unique<TMultiHttpThread>(*this, FDispatcher, UserData);
+        auto Thread = std::make_unique<TMultiHttpThread>(*this, UserData);
         Error = Thread->Prepare();
         if (Error.empty()) {
             Thread->Start();
