@@ -54,8 +54,6 @@ TTrayIcon::~TTrayIcon()
 {
     if (FMainWindow)
         FMainWindow->removeEventFilter(this);
-    delete FTimer;
-    FTimer = nullptr;
     FTray->hide();
 }
 
@@ -154,16 +152,9 @@ void TTrayIcon::Animate()
 void TTrayIcon::SetVisibility(TTrayVisibilities Value)
 {
     FVisibility = Value;
-    SetTask(Value.testFlag(tvVisibleTaskList));
     SetApplicationVisible(Value.testFlag(tvVisibleTaskBar));
     SetActive(FActive);
     SetAnimated(FAnimated);
-}
-
-void TTrayIcon::SetTask(bool Value)
-{
-    // There is no process list to hide from on this desktop; only the state is kept.
-    FInTaskList = Value;
 }
 
 void TTrayIcon::SetApplicationVisible(bool Value)

@@ -179,7 +179,6 @@ private:
     QMenu* ButtonDown(TMouseButton Button, TShiftState Shift, int X, int Y);
     QMenu* ButtonUp(TMouseButton Button, TShiftState Shift, int X, int Y);
     void DoubleClick(TMouseButton Button, TShiftState Shift, int X, int Y);
-    void SetTask(bool Value);
     void SetApplicationVisible(bool Value);
     void ApplyToTray();
     static TShiftState CurrentShiftState();
@@ -203,7 +202,6 @@ private:
     bool FSnap = false;
     TTrayVisibilities FVisibility = TTrayVisibilities(tvVisibleTaskBar | tvVisibleTaskList | tvAutoHide);
     bool FApplicationVisible = true;
-    bool FInTaskList = true;
     bool FLoading = true;
 };
 
