@@ -6,7 +6,6 @@
 #include <QScreen>
 #include <QWidget>
 
-#include <chrono>
 #include <cstring>
 #include <utility>
 
@@ -37,13 +36,7 @@ bool IsGlueCandidate(const QWidget* Widget)
 }
 
 // How long after a correction a move from the window system counts as its answer.
-constexpr int64_t EchoMilliseconds = 1000;
-
-int64_t SteadyMilliseconds()
-{
-    using namespace std::chrono;
-    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
-}
+constexpr int EchoMilliseconds = 1000;
 
 } // namespace
 
@@ -76,9 +69,9 @@ bool TFormMagnet::FormMoving(TWndMessage& Msg)
     // The window system may answer a correction with a move of its own, to the corrected place
     // or, when it keeps windows on the screen, near it. That answer is not the user's, as the
     // pointer has not moved since: fighting it would make the window jump back and forth.
-    if (FEchoExpected) {
-        FEchoExpected = false;
-        if (SteadyMilliseconds() <= FEchoDeadline && QCursor::pos() == FEchoCursor)
+    if (!FEchoDeadline.hasExpired()) {
+        FEchoDeadline = QDeadlineTimer(); // one answer at most
+        if (QCursor::pos() == FEchoCursor)
             return false;
     }
     if (!FActive)
@@ -95,8 +88,7 @@ bool TFormMagnet::FormMoving(TWndMessage& Msg)
         FForm->move(Adjusted.Left, Adjusted.Top);
         FAdjusting = false;
         FLastPos = FForm->pos();
-        FEchoExpected = true;
-        FEchoDeadline = SteadyMilliseconds() + EchoMilliseconds;
+        FEchoDeadline.setRemainingTime(EchoMilliseconds);
         FEchoCursor = QCursor::pos();
     }
     return false;

@@ -3,6 +3,7 @@
 #include "MagnetSnap.h"
 #include "WndProcHook.h"
 
+#include <QDeadlineTimer>
 #include <QObject>
 #include <QPoint>
 #include <QPointer>
@@ -41,7 +42,6 @@ public:
     void SetMainForm(QWidget* Form) { FMainForm = Form; }
 
     QWidget* Form() const { return FForm; }
-    const TMagnetSnap& Snap() const { return FSnap; }
 
     // The hook handler; never handles the event itself.
     bool FormMoving(TWndMessage& Msg);
@@ -63,7 +63,7 @@ private:
     // Frame position at the last move seen: the R of the next move.
     QPoint FLastPos;
     bool FAdjusting = false;
-    bool FEchoExpected = false;
-    int64_t FEchoDeadline = 0;
+    // Running while the window system's answer to the last correction may still come.
+    QDeadlineTimer FEchoDeadline;
     QPoint FEchoCursor;
 };

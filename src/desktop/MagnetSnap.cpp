@@ -1,14 +1,10 @@
 #include "MagnetSnap.h"
 
 #include <chrono>
+#include <cstdlib>
 #include <utility>
 
 namespace {
-
-int64_t Abs(int64_t X)
-{
-    return X < 0 ? -X : X;
-}
 
 // The placements move P without changing its size.
 void PlaceLeft(TSnapRect& P, int64_t X)
@@ -39,15 +35,15 @@ void PlaceBottom(TSnapRect& P, int64_t Y)
     P.Top = P.Bottom - H;
 }
 
-} // namespace
-
-TMagnetSnap::TMagnetSnap(TClock Clock) : FClock(Clock ? std::move(Clock) : TClock(&SystemClockMilliseconds)) {}
-
-int64_t TMagnetSnap::SystemClockMilliseconds()
+int64_t WallClockMilliseconds()
 {
     using namespace std::chrono;
     return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
 }
+
+} // namespace
+
+TMagnetSnap::TMagnetSnap(TClock Clock) : FClock(Clock ? std::move(Clock) : TClock(&WallClockMilliseconds)) {}
 
 bool TMagnetSnap::InRange(int64_t X, int64_t Low) const
 {
@@ -56,7 +52,7 @@ bool TMagnetSnap::InRange(int64_t X, int64_t Low) const
 
 bool TMagnetSnap::Expired(int64_t Time, int64_t Now) const
 {
-    return Abs(Now - Time) > HoldMilliseconds;
+    return std::abs(Now - Time) > HoldMilliseconds;
 }
 
 TSnapRect TMagnetSnap::SnapToArea(const TSnapRect& R, TSnapRect P, const TSnapRect& W)
@@ -75,49 +71,49 @@ TSnapRect TMagnetSnap::SnapToArea(const TSnapRect& R, TSnapRect P, const TSnapRe
     if (P.Left < R.Left) { // moving left
         const int64_t L = dL(), Rt = dR();
         if (Expired(FLeftSnapTime, Now)) {
-            if (InRange(L, 2) || Abs(L) == 1) Left(W.Left);
-            else if (InRange(Abs(L), 2)) Left(W.Left - A);
+            if (InRange(L, 2) || std::abs(L) == 1) Left(W.Left);
+            else if (InRange(std::abs(L), 2)) Left(W.Left - A);
             else if (InRange(Rt, 2)) Right(W.Right - A);
-            else if (InRange(Abs(Rt), 1)) Right(W.Right);
+            else if (InRange(std::abs(Rt), 1)) Right(W.Right);
         } else {
-            if (Abs(L) < A) Left(W.Left);
-            else if (Abs(Rt) < A) Right(W.Right);
+            if (std::abs(L) < A) Left(W.Left);
+            else if (std::abs(Rt) < A) Right(W.Right);
         }
     }
     if (R.Left < P.Left) { // moving right
         const int64_t L = dL(), Rt = dR();
         if (Expired(FRightSnapTime, Now)) {
-            if (InRange(Rt, 2) || Abs(Rt) == 1) Right(W.Right);
-            else if (InRange(Abs(Rt), 2)) Right(W.Right + A);
+            if (InRange(Rt, 2) || std::abs(Rt) == 1) Right(W.Right);
+            else if (InRange(std::abs(Rt), 2)) Right(W.Right + A);
             else if (InRange(-L, 2)) Left(W.Left);
-            else if (InRange(Abs(L), 1)) Left(W.Left + A);
+            else if (InRange(std::abs(L), 1)) Left(W.Left + A);
         } else {
-            if (Abs(Rt) < A) Right(W.Right);
-            else if (Abs(L) < A) Left(W.Left);
+            if (std::abs(Rt) < A) Right(W.Right);
+            else if (std::abs(L) < A) Left(W.Left);
         }
     }
     if (P.Top < R.Top) { // moving up
         const int64_t T = dT(), B = dB();
         if (Expired(FTopSnapTime, Now)) {
-            if (InRange(T, 2) || Abs(T) == 1) Top(W.Top);
-            else if (InRange(Abs(T), 2)) Top(W.Top - A);
+            if (InRange(T, 2) || std::abs(T) == 1) Top(W.Top);
+            else if (InRange(std::abs(T), 2)) Top(W.Top - A);
             else if (InRange(B, 2)) Bottom(W.Bottom - A);
-            else if (InRange(Abs(B), 1)) Bottom(W.Bottom);
+            else if (InRange(std::abs(B), 1)) Bottom(W.Bottom);
         } else {
-            if (Abs(T) < A) Top(W.Top);
-            else if (Abs(B) < A) Bottom(W.Bottom);
+            if (std::abs(T) < A) Top(W.Top);
+            else if (std::abs(B) < A) Bottom(W.Bottom);
         }
     }
     if (R.Top < P.Top) { // moving down
         const int64_t T = dT(), B = dB();
         if (Expired(FBottomSnapTime, Now)) {
             if (InRange(T, 2)) Top(W.Top + A);
-            else if (Abs(T) < A) Top(W.Top);
+            else if (std::abs(T) < A) Top(W.Top);
             else if (InRange(B, 2)) Bottom(W.Bottom);
-            else if (InRange(Abs(B), 1)) Bottom(W.Bottom + A);
+            else if (InRange(std::abs(B), 1)) Bottom(W.Bottom + A);
         } else {
-            if (Abs(T) < A) Top(W.Top);
-            else if (Abs(B) < A) Bottom(W.Bottom + A);
+            if (std::abs(T) < A) Top(W.Top);
+            else if (std::abs(B) < A) Bottom(W.Bottom + A);
         }
     }
     return P;
@@ -147,8 +143,8 @@ TSnapRect TMagnetSnap::SnapToForm(const TSnapRect& R, TSnapRect P, const TSnapRe
             else if (InRange(B, 2)) Bottom(M.Top);
             else if (InRange(-B, 2)) Bottom(M.Top - A);
         } else {
-            if (Abs(T) < A) Top(M.Bottom);
-            else if (Abs(B) < A) Bottom(M.Top);
+            if (std::abs(T) < A) Top(M.Bottom);
+            else if (std::abs(B) < A) Bottom(M.Top);
         }
     }
     if (R.Top < P.Top && H()) { // moving down
@@ -157,34 +153,34 @@ TSnapRect TMagnetSnap::SnapToForm(const TSnapRect& R, TSnapRect P, const TSnapRe
             if (InRange(T, 2)) Top(M.Bottom + A);
             else if (InRange(-T, 2)) Top(M.Bottom);
             else if (InRange(B, 1)) Bottom(M.Top);
-            else if (InRange(Abs(B), 2)) Bottom(M.Top + A);
+            else if (InRange(std::abs(B), 2)) Bottom(M.Top + A);
         } else {
-            if (Abs(T) < A) Top(M.Bottom);
-            else if (Abs(B) < A) Bottom(M.Top);
+            if (std::abs(T) < A) Top(M.Bottom);
+            else if (std::abs(B) < A) Bottom(M.Top);
         }
     }
     if (P.Left < R.Left && V()) { // moving left
         const int64_t L = aL(), Rt = aR();
         if (Expired(FRightSnapTime, Now)) {
             if (InRange(L, 2)) Left(M.Right);
-            else if (InRange(Abs(L), 2)) Left(M.Right - A);
+            else if (InRange(std::abs(L), 2)) Left(M.Right - A);
             else if (InRange(Rt, 2)) Right(M.Left);
-            else if (InRange(Abs(Rt), 2)) Right(M.Left - A);
+            else if (InRange(std::abs(Rt), 2)) Right(M.Left - A);
         } else {
-            if (Abs(L) < A) Left(M.Right);
-            else if (Abs(Rt) < A) Right(M.Left);
+            if (std::abs(L) < A) Left(M.Right);
+            else if (std::abs(Rt) < A) Right(M.Left);
         }
     }
     if (R.Left < P.Left && V()) { // moving right
         const int64_t L = aL(), Rt = aR();
         if (Expired(FRightSnapTime, Now)) {
             if (InRange(-Rt, 2)) Right(M.Left);
-            else if (InRange(Abs(Rt), 2)) Right(M.Left + A);
+            else if (InRange(std::abs(Rt), 2)) Right(M.Left + A);
             else if (InRange(-L, 2)) Left(M.Right);
-            else if (InRange(Abs(L), 2)) Left(M.Right + A);
+            else if (InRange(std::abs(L), 2)) Left(M.Right + A);
         } else {
-            if (Abs(Rt) < A) Right(M.Left);
-            else if (Abs(L) < A) Left(M.Right);
+            if (std::abs(Rt) < A) Right(M.Left);
+            else if (std::abs(L) < A) Left(M.Right);
         }
     }
     return P;

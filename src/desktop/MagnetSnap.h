@@ -33,9 +33,8 @@ public:
     // How long a placement holds the window against further pushing.
     static constexpr int64_t HoldMilliseconds = 250;
 
+    // Without a clock, the system's wall clock.
     explicit TMagnetSnap(TClock Clock = {});
-
-    static int64_t SystemClockMilliseconds();
 
     unsigned Area = 15;
 
