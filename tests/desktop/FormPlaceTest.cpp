@@ -11,10 +11,6 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-
-namespace fs = std::filesystem;
-
 TEST(RestoredPlacementTest, FallbacksAndCentring)
 {
     struct TCase
@@ -121,9 +117,7 @@ TEST_F(FormPlaceTest, ValueOfAnotherTypeStopsTheRestoreWithItsName)
     };
     for (const auto& [Line, Name] : BadLines) {
         TTempSettings Own;
-        const std::string File = Own.SettingsFile("Velmot", "FormPlace");
-        fs::create_directories(fs::path(File).parent_path());
-        WriteFileBytes(File, std::string("[General]\nParlino_frmMain_left=40\n") + Line + "\n");
+        Own.WriteSettingsFile("Velmot", "FormPlace", std::string("[General]\nParlino_frmMain_left=40\n") + Line + "\n");
 
         auto Window = MakeWindow();
         auto* Place = new TFormPlace(Window.get());

@@ -1,5 +1,5 @@
 #include "AppSettings.h"
-#include "Dialogs.h"
+#include "ScriptedDialogs.h"
 #include "StartupEntry.h"
 #include "StartupRegistration.h"
 #include "TempSettings.h"
@@ -8,7 +8,6 @@
 
 #include <gtest/gtest.h>
 
-#include <deque>
 #include <filesystem>
 #include <stdexcept>
 #include <vector>
@@ -27,35 +26,9 @@ const char* const ExpectedFirstRunQuestion =
     "calling \"StartUp?\" in the application menu.";
 const char* const ExpectedStartUpQuestion = "Do you want to start automatically Parlino\r\nwhen Windows starts up?!";
 
-class TScriptedAnswers : public TDialogs
-{
-public:
-    std::deque<bool> Answers; // an empty script answers No
-    std::vector<std::string> Questions;
-
-    bool Confirm(const std::string& Text) override
-    {
-        Questions.push_back(Text);
-        if (Answers.empty())
-            return false;
-        const bool Answer = Answers.front();
-        Answers.pop_front();
-        return Answer;
-    }
-    void ShowError(const std::string&, const std::string&) override {}
-};
-
 class SettingsTest : public ::testing::Test
 {
 protected:
-    // The settings file as another program (or an older version) may have left it.
-    void WriteProgramSettings(const std::string& Body)
-    {
-        const std::string File = Temp.SettingsFile("Halvark", "Parlino");
-        fs::create_directories(fs::path(File).parent_path());
-        WriteFileBytes(File, "[General]\n" + Body);
-    }
-
     void SetValue(const char* Name, const QVariant& Value)
     {
         QSettings("Halvark", "Parlino").setValue(Name, Value);
@@ -66,7 +39,7 @@ protected:
     std::string EntryText() const { return ReadFileBytes(Temp.AutostartFile()); }
 
     TTempSettings Temp;
-    TScriptedAnswers Dialogs;
+    TScriptedDialogs Dialogs;
     TStartupRegistration Registration;
 };
 
@@ -99,9 +72,7 @@ TEST_F(SettingsTest, ReadsIntegersAndNumericText)
     };
     for (const TCase& Case : Cases) {
         TTempSettings Own; // a new file for each row, unknown to Qt's settings cache
-        const std::string File = Own.SettingsFile("Halvark", "Parlino");
-        fs::create_directories(fs::path(File).parent_path());
-        WriteFileBytes(File, std::string("[General]\n") + Case.Line + "\n");
+        Own.WriteSettingsFile("Halvark", "Parlino", std::string("[General]\n") + Case.Line + "\n");
 
         const auto Value = TAppSettings().Read(TAppSettings::StayOnTop);
         ASSERT_EQ(Value.has_value(), Case.Present) << Case.Line;
@@ -176,12 +147,10 @@ TEST_F(SettingsTest, AnEntryIsRewrittenAtEveryStartUntilAskStartupIsZero)
     const char* const AskLines[] = {"", "AskStartup=1\n", "AskStartup=never\n", "AskStartup=@ByteArray(0)\n"};
     for (const char* Line : AskLines) {
         TTempSettings Own;
-        const std::string File = Own.SettingsFile("Halvark", "Parlino");
-        fs::create_directories(fs::path(File).parent_path());
-        WriteFileBytes(File, std::string("[General]\n") + Line);
+        const std::string File = Own.WriteSettingsFile("Halvark", "Parlino", std::string("[General]\n") + Line);
         TStartupEntry().Write("/old/place/parlino");
 
-        TScriptedAnswers Quiet;
+        TScriptedDialogs Quiet;
         TStartupRegistration().CheckStartupRegistration(Quiet, ProgramPath);
         TStartupRegistration().CheckStartupRegistration(Quiet, "/newer/place/parlino");
 
@@ -196,7 +165,7 @@ TEST_F(SettingsTest, AnEntryIsRewrittenAtEveryStartUntilAskStartupIsZero)
         TTempSettings Own;
         QSettings("Halvark", "Parlino").setValue("AskStartup", Zero);
         TStartupEntry().Write("/old/place/parlino");
-        TScriptedAnswers Quiet;
+        TScriptedDialogs Quiet;
         TStartupRegistration().CheckStartupRegistration(Quiet, ProgramPath);
         EXPECT_TRUE(Quiet.Questions.empty());
         EXPECT_NE(ReadFileBytes(Own.AutostartFile()).find("\nExec=/old/place/parlino\n"), std::string::npos);

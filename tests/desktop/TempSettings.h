@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <cstdlib>
+#include <filesystem>
 #include <optional>
 #include <string>
 
@@ -40,6 +41,16 @@ public:
     std::string SettingsFile(const std::string& Organization, const std::string& Application) const
     {
         return Dir.Path() + "/" + Organization + "/" + Application + ".conf";
+    }
+
+    // Writes that file as another program (or an older version) may have left it; returns its name.
+    std::string WriteSettingsFile(const std::string& Organization, const std::string& Application,
+                                  const std::string& Text) const
+    {
+        const std::string File = SettingsFile(Organization, Application);
+        std::filesystem::create_directories(std::filesystem::path(File).parent_path());
+        WriteFileBytes(File, Text);
+        return File;
     }
 
     std::string AutostartFile() const { return Dir.Path() + "/autostart/parlino.desktop"; }
