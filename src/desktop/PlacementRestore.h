@@ -27,6 +27,6 @@ struct TStoredPlacement
 
 // Where a restored window goes. A corner that lies off the screen (ScreenWidth by ScreenHeight),
 // or was never saved, puts the window centred on the screen at its present size. A missing
-// width or height keeps the present one.
+// width or height beside a saved corner is one pixel more than the screen's.
 TFormPlacement RestoredPlacement(const TStoredPlacement& Stored, int ScreenWidth, int ScreenHeight,
                                  int PresentWidth, int PresentHeight);

@@ -29,7 +29,8 @@ TEST(RestoredPlacementTest, FallbacksAndCentring)
         {"top -1 re-centres", {10, -1, 300, 200}, {185, 256, 654, 255}},
         {"left -1 re-centres", {-1, 10, 300, 200}, {185, 256, 654, 255}},
         {"missing top re-centres", {10, std::nullopt, 300, 200}, {185, 256, 654, 255}},
-        {"missing size keeps the present one", {10, 20, std::nullopt, std::nullopt}, {10, 20, 654, 255}},
+        {"missing size is one more than the screen", {10, 20, std::nullopt, std::nullopt}, {10, 20, 1025, 769}},
+        {"missing width only", {10, 20, std::nullopt, 200}, {10, 20, 1025, 200}},
         {"saved size is not checked", {10, 20, 5000, 0}, {10, 20, 5000, 0}},
     };
     for (const TCase& Case : Cases)
