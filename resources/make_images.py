@@ -31,10 +31,6 @@ def circle(cx, cy, r):
     return lambda x, y: (x - cx) ** 2 + (y - cy) ** 2 <= r * r
 
 
-def ellipse(cx, cy, rx, ry):
-    return lambda x, y: ((x - cx) / rx) ** 2 + ((y - cy) / ry) ** 2 <= 1.0
-
-
 def ring(cx, cy, outer, inner):
     return lambda x, y: inner * inner < (x - cx) ** 2 + (y - cy) ** 2 <= outer * outer
 
@@ -97,10 +93,6 @@ def union(*shapes):
 
 def intersect(a, b):
     return lambda x, y: a(x, y) and b(x, y)
-
-
-def subtract(a, b):
-    return lambda x, y: a(x, y) and not b(x, y)
 
 
 # ---------------------------------------------------------------------------------------------
