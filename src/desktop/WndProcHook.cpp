@@ -121,9 +121,7 @@ TWndProcHook::TWndProcHook() = default;
 
 TWndProcHook::~TWndProcHook()
 {
-    if (!FHookInfos)
-        return;
-    for (auto& Infos : *FHookInfos) {
+    for (auto& Infos : FHookInfos) {
         if (Infos->FHooked && Infos->FControl)
             Infos->FControl->removeEventFilter(this);
         Infos->FHooked = false;
@@ -142,9 +140,7 @@ TWndProcHook& TWndProcHook::Shared()
 
 std::shared_ptr<THookInfos> TWndProcHook::Find(const QObject* Control) const
 {
-    if (!FHookInfos)
-        return nullptr;
-    for (const auto& Infos : *FHookInfos)
+    for (const auto& Infos : FHookInfos)
         if (Infos->FKey == Control)
             return Infos;
     return nullptr;
@@ -160,12 +156,10 @@ bool TWndProcHook::RegisterHook(QWidget* Control, const TWndMethod& Handler, THo
 {
     if (!Control || !Handler.Assigned())
         return false;
-    if (!FHookInfos)
-        FHookInfos = std::make_unique<std::vector<std::shared_ptr<THookInfos>>>();
     auto Infos = Find(Control);
     if (!Infos) {
         Infos = std::make_shared<THookInfos>(Control);
-        FHookInfos->push_back(Infos);
+        FHookInfos.push_back(Infos);
         connect(Control, &QObject::destroyed, this, [this](QObject* Gone) { ControlDestroyed(Gone); });
     }
     Infos->Append(Order, Handler);
@@ -178,7 +172,7 @@ bool TWndProcHook::RegisterHook(QWidget* Control, const TWndMethod& Handler, THo
 
 bool TWndProcHook::UnregisterHook(QWidget* Control, const TWndMethod& Handler, THookOrder Order)
 {
-    if (!Control || !Handler.Assigned() || !FHookInfos)
+    if (!Control || !Handler.Assigned())
         return false;
     auto Infos = Find(Control);
     if (!Infos)
@@ -193,14 +187,12 @@ bool TWndProcHook::UnregisterHook(QWidget* Control, const TWndMethod& Handler, T
 
 void TWndProcHook::ControlDestroyed(QObject* Control)
 {
-    if (!FHookInfos)
-        return;
-    for (auto It = FHookInfos->begin(); It != FHookInfos->end(); ++It) {
+    for (auto It = FHookInfos.begin(); It != FHookInfos.end(); ++It) {
         if ((*It)->FKey != Control)
             continue;
         (*It)->FHooked = false;
         (*It)->Clear();
-        FHookInfos->erase(It);
+        FHookInfos.erase(It);
         return;
     }
 }

@@ -83,8 +83,7 @@ private:
     std::shared_ptr<THookInfos> Find(const QObject* Control) const;
     void ControlDestroyed(QObject* Control);
 
-    // Created on the first registration.
-    std::unique_ptr<std::vector<std::shared_ptr<THookInfos>>> FHookInfos;
+    std::vector<std::shared_ptr<THookInfos>> FHookInfos;
 };
 
 // Returns false, changing nothing, when Control is null or Handler is unassigned.
