@@ -1,6 +1,5 @@
 #include "SimpleXml.h"
 
-#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fstream>
@@ -12,34 +11,44 @@
 namespace
 {
 
-char UpperAscii(char C)
+std::string UpperCase(std::string Text)
 {
-    return C >= 'a' && C <= 'z' ? static_cast<char>(C - 'a' + 'A') : C;
+    for (char& C : Text)
+        if (C >= 'a' && C <= 'z')
+            C = static_cast<char>(C - 'a' + 'A');
+    return Text;
 }
 
-// The entry of the last key that equals Name, letters a to z compared without regard to case;
-// null when none does. Searching from the end gives the later of two equal keys.
+// The entry under the upper-cased key Name through an index of upper-cased keys to positions,
+// rebuilt on the first lookup after a change; later entries overwrite earlier ones, so the last
+// of two equal names wins. Null when none matches.
 template <class TEntry>
-auto LastByName(const std::vector<TEntry>& Entries, const std::string& Name)
-    -> decltype(Entries.front().second.get())
+auto LookUpByName(const std::vector<TEntry>& Entries, std::unordered_map<std::string, int>& Index,
+                  bool& IndexValid, const std::string& Name) -> decltype(Entries.front().second.get())
 {
-    for (auto It = Entries.rbegin(); It != Entries.rend(); ++It)
-        if (std::equal(It->first.begin(), It->first.end(), Name.begin(), Name.end(),
-                       [](char A, char B) { return UpperAscii(A) == UpperAscii(B); }))
-            return It->second.get();
-    return nullptr;
+    if (!IndexValid)
+    {
+        Index.clear();
+        for (size_t I = 0; I < Entries.size(); ++I)
+            Index[UpperCase(Entries[I].first)] = static_cast<int>(I);
+        IndexValid = true;
+    }
+    const auto Found = Index.find(UpperCase(Name));
+    return Found == Index.end() ? nullptr : Entries[static_cast<size_t>(Found->second)].second.get();
 }
 
 // Gives the entry that holds Node the key Name; the entry is found by identity, not by key.
+// Returns whether it was found.
 template <class TEntry, class TNode>
-void RenameEntry(std::vector<TEntry>& Entries, const TNode* Node, const std::string& Name)
+bool RenameEntry(std::vector<TEntry>& Entries, const TNode* Node, const std::string& Name)
 {
     for (auto& Entry : Entries)
         if (Entry.second.get() == Node)
         {
             Entry.first = Name;
-            return;
+            return true;
         }
+    return false;
 }
 
 [[noreturn]] void IndexError(int Index)
@@ -146,12 +155,13 @@ TSimpleXmlProp* TSimpleXmlProps::Item(int Index) const
 
 TSimpleXmlProp* TSimpleXmlProps::ItemByName(const std::string& Name) const
 {
-    return LastByName(FEntries, Name);
+    return LookUpByName(FEntries, FIndex, FIndexValid, Name);
 }
 
 TSimpleXmlProp* TSimpleXmlProps::Add(const std::string& Name, const std::string& Value)
 {
     FEntries.emplace_back(Name, std::make_unique<TSimpleXmlProp>(this, Name, Value));
+    FIndexValid = false;
     return FEntries.back().second.get();
 }
 
@@ -164,11 +174,14 @@ std::string TSimpleXmlProps::ValueOf(const std::string& Name, const std::string&
 void TSimpleXmlProps::Clear()
 {
     FEntries.clear();
+    FIndex.clear();
+    FIndexValid = false;
 }
 
 void TSimpleXmlProps::Rename(const TSimpleXmlProp* Prop, const std::string& Name)
 {
-    RenameEntry(FEntries, Prop, Name);
+    if (RenameEntry(FEntries, Prop, Name))
+        FIndexValid = false;
 }
 
 void TSimpleXmlProps::LoadFromStream(std::istream& Stream)
@@ -199,7 +212,7 @@ TSimpleXmlElem* TSimpleXmlElems::Item(int Index) const
 
 TSimpleXmlElem* TSimpleXmlElems::ItemByName(const std::string& Name) const
 {
-    return LastByName(FEntries, Name);
+    return LookUpByName(FEntries, FIndex, FIndexValid, Name);
 }
 
 void TSimpleXmlElems::Clear()
@@ -210,6 +223,8 @@ void TSimpleXmlElems::Clear()
     for (auto It = FEntries.rbegin(); It != FEntries.rend(); ++It)
         Pending.push_back(std::move(It->second));
     FEntries.clear();
+    FIndex.clear();
+    FIndexValid = false;
     ReleaseNodes(Pending, [](TSimpleXmlElem& Node) {
         std::vector<std::unique_ptr<TSimpleXmlElem>> Children;
         if (Node.FItems)
@@ -217,6 +232,7 @@ void TSimpleXmlElems::Clear()
             for (auto It = Node.FItems->FEntries.rbegin(); It != Node.FItems->FEntries.rend(); ++It)
                 Children.push_back(std::move(It->second));
             Node.FItems->FEntries.clear();
+            Node.FItems->FIndexValid = false;
         }
         return Children;
     });
@@ -226,11 +242,13 @@ void TSimpleXmlElems::Append(std::unique_ptr<TSimpleXmlElem> Elem)
 {
     std::string Key = Elem->Name();
     FEntries.emplace_back(std::move(Key), std::move(Elem));
+    FIndexValid = false;
 }
 
 void TSimpleXmlElems::Rename(const TSimpleXmlElem* Elem, const std::string& Name)
 {
-    RenameEntry(FEntries, Elem, Name);
+    if (RenameEntry(FEntries, Elem, Name))
+        FIndexValid = false;
 }
 
 void TSimpleXmlElems::LoadFromStream(std::istream& Stream, TSimpleXml* /*Document*/,

@@ -10,6 +10,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -112,6 +113,9 @@ private:
     void Rename(const TSimpleXmlProp* Prop, const std::string& Name);
 
     std::vector<TEntry> FEntries;
+    // Upper-cased key to position, rebuilt on the first lookup after a change.
+    mutable std::unordered_map<std::string, int> FIndex;
+    mutable bool FIndexValid = false;
 };
 
 // The children of one element, in document order, each under the name it had when appended.
@@ -163,6 +167,8 @@ private:
 
     TSimpleXmlElem* FParent;
     std::vector<TEntry> FEntries;
+    mutable std::unordered_map<std::string, int> FIndex;
+    mutable bool FIndexValid = false;
 };
 
 // A node of the tree. Only TSimpleXmlElemClassic (an element) has a name, children and attributes

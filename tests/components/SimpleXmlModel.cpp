@@ -97,7 +97,7 @@ TEST(SimpleXmlModel, RenameMovesTheLookupKeyOfThatNode)
     Xml.LoadFromString("<r><x>1</x><x>2</x><y/>t</r>");
     TSimpleXmlElems& Items = Xml.Root().Items();
     TSimpleXmlElem* First = Items.Item(0);
-    ASSERT_EQ(Items.ItemByName("x")->Value(), "2"); // a lookup before the renames
+    ASSERT_EQ(Items.ItemByName("x")->Value(), "2"); // builds the index before the renames
 
     // The entry is found by identity: renaming the first "x" leaves the second under "x".
     First->SetName("z");
