@@ -43,8 +43,7 @@ protected:
     static void SetUpTestSuite()
     {
         // Requests go straight to the loopback server, whatever the environment says.
-        for (const char* name : {"http_proxy", "HTTP_PROXY", "all_proxy", "ALL_PROXY"})
-            unsetenv(name);
+        TLoopbackHttpServer::KeepRequestsOnLoopback();
     }
 
     void SetUp() override

@@ -57,8 +57,7 @@ TEST(BannerLoader, ProgressWritesTheStatusLineOnlyWhenTheSizeIsKnown)
 
 TEST(BannerLoader, TimerIsCreatedDisabledAndItsHandlerRequestsTheBannerOnce)
 {
-    for (const char* name : {"http_proxy", "HTTP_PROXY", "all_proxy", "ALL_PROXY"})
-        unsetenv(name);
+    TLoopbackHttpServer::KeepRequestsOnLoopback();
     TTempDir folder;
     TLoopbackHttpServer server;
     server.SetResponse("/banner.gif", TLoopbackResponse::Ok(PictureFixtures::StripedGif(4, 2, {Qt::red, Qt::blue})));

@@ -38,8 +38,7 @@ protected:
     static void SetUpTestSuite()
     {
         // Everything here talks to 127.0.0.1; a proxy from the environment must not get in between.
-        setenv("NO_PROXY", "*", 1);
-        setenv("no_proxy", "*", 1);
+        TLoopbackHttpServer::KeepRequestsOnLoopback();
     }
 
     GrabberTest()

@@ -1,5 +1,7 @@
 #include "LoopbackHttpServer.h"
 
+#include <cstdlib>
+
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -226,6 +228,15 @@ void TLoopbackHttpServer::ReleaseStalls()
         FReleased = true;
     }
     FChanged.notify_all();
+}
+
+void TLoopbackHttpServer::KeepRequestsOnLoopback()
+{
+    const std::string nowhere = "http://127.0.0.1:" + std::to_string(UnusedPort());
+    for (const char* name : {"http_proxy", "https_proxy", "all_proxy", "HTTPS_PROXY", "ALL_PROXY"})
+        setenv(name, nowhere.c_str(), 1);
+    for (const char* name : {"no_proxy", "NO_PROXY"})
+        setenv(name, "127.0.0.1,localhost", 1);
 }
 
 int TLoopbackHttpServer::UnusedPort()

@@ -102,6 +102,11 @@ public:
     // A port on 127.0.0.1 with nothing listening on it (connections are refused).
     static int UnusedPort();
 
+    // Keeps every request of the test process on this machine: loopback addresses go straight to
+    // their server, whatever the environment's proxy says, and any other address goes to a
+    // proxy port on 127.0.0.1 where nothing listens, so it fails at once.
+    static void KeepRequestsOnLoopback();
+
 private:
     void AcceptLoop();
     void Serve(int Socket);
