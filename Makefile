@@ -1,16 +1,17 @@
-# Parlino: `make run` builds and starts the program, `make test` builds and runs every test.
-# Both install the Debian packages they need first.
+# Parlino: `make run` builds and starts the program, `make test` builds and runs every test,
+# `make package` builds the Debian package. All install the Debian packages they need first.
 
 BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
 PACKAGES := cmake g++ make pkg-config qt6-base-dev libgl-dev libcurl4-openssl-dev \
-            libjpeg-dev libgif-dev libgtest-dev libgmock-dev libbenchmark-dev
+            libjpeg-dev libgif-dev libgtest-dev libgmock-dev libbenchmark-dev \
+            desktop-file-utils appstream dpkg-dev file
 
 SUDO := $(if $(filter 0,$(shell id -u)),,sudo)
 
-.PHONY: deps build run test bench clean
+.PHONY: deps build run test bench package clean
 
 deps:
 	@missing=""; \
@@ -38,6 +39,10 @@ run: build
 
 test: build
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
+
+# The .deb lands in $(BUILD)/; its dependencies come from dpkg-shlibdeps.
+package: build
+	cd $(BUILD) && cpack -G DEB
 
 bench: build
 	@for b in $(BUILD)/bench/bench_*; do [ -x "$$b" ] && "$$b"; done

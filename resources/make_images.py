@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Draws Parlino's command images, tray animation frames and application icon as PNG files.
 
-    python3 make_images.py [output folder]      (default: images/ beside this script)
+    python3 make_images.py [images folder [icons folder]]
+                                   (default: images/ and icons/ beside this script)
 
 Only the standard library is used: shapes are sampled several times per pixel for smooth edges,
 composited over a transparent canvas and written as 8-bit RGBA PNG with zlib. The output holds
@@ -13,6 +14,8 @@ no time stamps, so running the script again gives the same bytes.
     tray0.png .. tray13.png 16x16  tray icon: 0 at rest, 0..13 a turning globe with a dot running
                                    round it while a request runs, 4 also carries a red failure mark
     parlino.png             64x64  application icon
+    cmdN@2x.png, trayN@2x.png      the same at 32x32, for screens scaled by two
+    icons/hicolor/NxN/apps/parlino.png  the application icon for the desktop's icon theme
 """
 
 import math
@@ -105,8 +108,11 @@ def rgba(hex_colour, alpha=255):
 
 
 class Canvas:
-    def __init__(self, size):
+    """A square of `size` pixels; shapes are given in design units, `scale` pixels to a unit."""
+
+    def __init__(self, size, scale=1.0):
         self.size = size
+        self.scale = scale
         self.pixels = [[(0.0, 0.0, 0.0, 0.0) for _ in range(size)] for _ in range(size)]
 
     def fill(self, shape, colour):
@@ -114,13 +120,14 @@ class Canvas:
         alpha = a / 255.0
         step = 1.0 / SAMPLES
         offsets = [(i + 0.5) * step for i in range(SAMPLES)]
+        unit = 1.0 / self.scale
         total = SAMPLES * SAMPLES
         for py in range(self.size):
             for px in range(self.size):
                 hits = 0
                 for oy in offsets:
                     for ox in offsets:
-                        if shape(px + ox, py + oy):
+                        if shape((px + ox) * unit, (py + oy) * unit):
                             hits += 1
                 if hits:
                     self._blend(px, py, (r, g, b), alpha * hits / total)
@@ -330,24 +337,41 @@ def app_icon(c):
         c.fill(rounded_rect(38.0, y, x1, y + 2.4, 1.2), GREY)
 
 
-def draw(size, painter, *args):
-    c = Canvas(size)
+def draw(size, painter, *args, scale=1.0):
+    c = Canvas(size, scale)
     painter(c, *args)
     return c.png()
 
 
+# The application icon's sizes for the desktop's icon theme; the design is 64 units wide.
+THEME_SIZES = (16, 22, 24, 32, 48, 64, 128, 256)
+
+
+def write(folder, images):
+    for name, data in images.items():
+        path = os.path.join(folder, name)
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        with open(path, "wb") as f:
+            f.write(data)
+
+
 def main(argv):
-    out = argv[1] if len(argv) > 1 else os.path.join(os.path.dirname(os.path.abspath(__file__)), "images")
-    os.makedirs(out, exist_ok=True)
+    here = os.path.dirname(os.path.abspath(__file__))
+    out = argv[1] if len(argv) > 1 else os.path.join(here, "images")
+    icons_out = argv[2] if len(argv) > 2 else os.path.join(here, "icons")
     images = {}
+    # Each small picture is drawn again at twice the pixels from the same shapes, so a screen
+    # scaled by two shows it sharp instead of blown up.
     for i, painter in enumerate(COMMANDS):
         images["cmd%d.png" % i] = draw(16, painter)
+        images["cmd%d@2x.png" % i] = draw(32, painter, scale=2.0)
     for i in range(TRAY_FRAMES):
         images["tray%d.png" % i] = draw(16, tray_frame, i)
+        images["tray%d@2x.png" % i] = draw(32, tray_frame, i, scale=2.0)
     images["parlino.png"] = draw(64, app_icon)
-    for name, data in images.items():
-        with open(os.path.join(out, name), "wb") as f:
-            f.write(data)
+    write(out, images)
+    write(icons_out, {"hicolor/%dx%d/apps/parlino.png" % (n, n): draw(n, app_icon, scale=n / 64.0)
+                      for n in THEME_SIZES})
     return 0
 
 

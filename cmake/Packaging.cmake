@@ -1,0 +1,34 @@
+# What `cmake --install` puts where, and the Debian package that `make package` builds from it.
+include(GNUInstallDirs)
+
+set(PARLINO_APP_ID com.example.Parlino)
+
+install(TARGETS parlino RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(FILES ${PROJECT_SOURCE_DIR}/resources/desktop/parlino.desktop
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(FILES ${PROJECT_SOURCE_DIR}/resources/desktop/${PARLINO_APP_ID}.metainfo.xml
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+# The icon theme tree is copied as it is: scalable/apps/parlino.svg and NxN/apps/parlino.png.
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/resources/icons/hicolor
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/icons)
+
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME parlino)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_VENDOR Halvark)
+set(CPACK_PACKAGE_CONTACT "Parlino maintainers <maintainers@example.com>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "small tray translator for the Linux desktop")
+set(CPACK_PACKAGE_DESCRIPTION
+  "Parlino lives in the notification area and shows a narrow tool window: type a line or take\n"
+  "the clipboard, pick a web translation service and a language pair, press Enter, and the\n"
+  "translation is shown. The services are entries of config.xml.")
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION utils)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+# The runtime libraries come from what the program is linked against (dpkg-shlibdeps).
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# https services need the certificate store, which libcurl itself only recommends.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "ca-certificates")
+include(CPack)
