@@ -22,6 +22,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
+#include <QFile>
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
@@ -30,6 +31,7 @@
 #include <QPlainTextEdit>
 #include <QStatusBar>
 #include <QStringDecoder>
+#include <QSystemTrayIcon>
 #include <QTextBrowser>
 #include <QTimer>
 #include <QToolBar>
@@ -63,13 +65,32 @@ void SetButtonCaption(QToolButton* Button, const QString& Caption)
 
 QIcon LoadImage(const QString& Name)
 {
-    return QIcon(QStringLiteral(":/images/") + Name + QStringLiteral(".png"));
+    const QString base = QStringLiteral(":/images/") + Name;
+    QIcon icon(base + QStringLiteral(".png"));
+    // A screen scaled by two takes the picture drawn for twice the pixels, not the small one
+    // blown up.
+    const QString doubled = base + QStringLiteral("@2x.png");
+    if (QFile::exists(doubled))
+        icon.addFile(doubled);
+    return icon;
+}
+
+Qt::WindowFlags WindowKind(bool Tray)
+{
+    return Tray ? Qt::Tool : Qt::Window;
 }
 
 } // namespace
 
+std::function<bool()> TfrmMain::TrayProbe = [] { return QSystemTrayIcon::isSystemTrayAvailable(); };
+
+bool TfrmMain::SystemTrayAvailable()
+{
+    return TrayProbe && TrayProbe();
+}
+
 TfrmMain::TfrmMain(TDialogs* Dialogs, QWidget* Parent)
-    : QMainWindow(Parent, Qt::Tool | Qt::WindowStaysOnTopHint),
+    : QMainWindow(Parent, WindowKind(SystemTrayAvailable()) | Qt::WindowStaysOnTopHint),
       FOwnDialogs(Dialogs ? nullptr : std::make_unique<TMessageBoxDialogs>(this)),
       FDialogs(Dialogs ? *Dialogs : *FOwnDialogs),
       FGuard(FDialogs)
@@ -94,6 +115,7 @@ TfrmMain::TfrmMain(TDialogs* Dialogs, QWidget* Parent)
     CreateControls();
     WireSelection();
     CreateTrayIcon();
+    FitToTray();
     CreateGrabber();
     FormMagnet1 = new TFormMagnet(this);
     FormMagnet1->SetActive(true);
@@ -594,6 +616,31 @@ void TfrmMain::ShowWindow()
     activateWindow();
 }
 
+void TfrmMain::PutAway()
+{
+    FitToTray();
+    if (SystemTrayAvailable())
+        hide();
+    else
+        showMinimized();
+}
+
+void TfrmMain::FitToTray()
+{
+    const bool tray = SystemTrayAvailable();
+    ApplyWindowFlags(this, (windowFlags() & ~Qt::WindowType_Mask) | WindowKind(tray));
+    TTrayIcon::TTrayVisibilities visibility = TrayIcon->Visibility();
+    visibility.setFlag(TTrayIcon::tvAutoHide, tray);
+    if (visibility != TrayIcon->Visibility())
+        TrayIcon->SetVisibility(visibility);
+}
+
+bool TfrmMain::AnotherStartRequest()
+{
+    Guarded([this] { ShowWindow(); });
+    return isVisible() && !isMinimized();
+}
+
 void TfrmMain::ShowIfHidden()
 {
     if (!isVisible())
@@ -631,7 +678,7 @@ void TfrmMain::actTranslatorsExecute()
 
 void TfrmMain::actHideExecute()
 {
-    hide();
+    PutAway();
 }
 
 void TfrmMain::actShowExecute()
@@ -739,9 +786,9 @@ void TfrmMain::showEvent(QShowEvent* Event)
 
 void TfrmMain::closeEvent(QCloseEvent* Event)
 {
-    // FormCloseQuery: every close request only hides the window; the program keeps running.
+    // FormCloseQuery: every close request only puts the window away; the program keeps running.
     Event->ignore();
-    Guarded([this] { hide(); });
+    Guarded([this] { PutAway(); });
 }
 
 bool TfrmMain::eventFilter(QObject* Watched, QEvent* Event)

@@ -11,6 +11,7 @@
 #include <QMainWindow>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -181,6 +182,17 @@ public:
 
     // Shows the window and brings it to the front.
     void ShowWindow();
+    // Every way of hiding the window: behind the tray icon, or, on a desktop without a
+    // notification area, minimised to its task-bar entry, since a hidden window could not be
+    // found again there.
+    void PutAway();
+    // Another start of the program asked for this window; returns whether it is shown now.
+    bool AnotherStartRequest();
+
+    // Whether the desktop has a notification area; asked at start-up and at every PutAway, as a
+    // tray host may start after the program. Tests may answer it themselves.
+    static std::function<bool()> TrayProbe;
+    static bool SystemTrayAvailable();
     // The translating commands show a hidden window before they send.
     void ShowIfHidden();
 
@@ -201,6 +213,9 @@ private:
     void CreateMenus();
     void WireSelection();
     void CreateTrayIcon();
+    // The window's kind and the tray icon's auto-hide follow whether there is a notification
+    // area: a tool window hidden with the tray, or a normal window with a task-bar entry.
+    void FitToTray();
     void CreateGrabber();
     // Keeps a QMenu in step with its radio model.
     void MirrorMenu(QMenu* Menu, const TRadioMenu& Model, TRadioMenuChange Change, int Index,

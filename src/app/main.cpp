@@ -1,5 +1,7 @@
 #include "AboutForm.h"
 #include "AppTexts.h"
+#include "QtPlatformChoice.h"
+#include "SingleInstance.h"
 #include "frmMain.h"
 
 #include <QApplication>
@@ -7,6 +9,7 @@
 #include <QSocketNotifier>
 
 #include <csignal>
+#include <cstdio>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -37,15 +40,31 @@ void InstallTerminationSignals()
 
 int main(int argc, char** argv)
 {
+    ChooseQtPlatform();
     QApplication app(argc, argv);
     QApplication::setApplicationName(ApplicationTitle);
     // The program lives in the notification area: hiding the last window does not end it.
     QApplication::setQuitOnLastWindowClosed(false);
+
+    // Claimed before the window is built, so that a second start never asks the first-run
+    // question or touches the settings.
+    TSingleInstance instance;
+    switch (instance.Start()) {
+    case TSingleInstance::stFirst:
+        break;
+    case TSingleInstance::stHandedOver:
+        return 0;
+    case TSingleInstance::stNoAnswer:
+        std::fprintf(stderr, "Parlino is already running but does not answer; see %s.\n",
+                     qPrintable(instance.LockFileName()));
+        return 1;
+    }
     InstallTerminationSignals();
 
     TfrmMain frmMain;
     TaboutForm aboutForm;
     frmMain.aboutForm = &aboutForm;
+    instance.OnShowRequest = [&frmMain] { return frmMain.AnotherStartRequest(); };
 
     // Log-off, shut-down and termination signals end the program at once: no question, and
     // nothing is written.

@@ -4,14 +4,23 @@
 
 void ApplyStayOnTopHint(QWidget* Window, bool OnTop)
 {
-    if (!Window || Window->windowFlags().testFlag(Qt::WindowStaysOnTopHint) == OnTop)
+    if (!Window)
+        return;
+    Qt::WindowFlags Flags = Window->windowFlags();
+    Flags.setFlag(Qt::WindowStaysOnTopHint, OnTop);
+    ApplyWindowFlags(Window, Flags);
+}
+
+void ApplyWindowFlags(QWidget* Window, Qt::WindowFlags Flags)
+{
+    if (!Window || Window->windowFlags() == Flags)
         return;
     const bool Visible = Window->isVisible();
     const QPoint Pos = Window->pos();
     const QSize Size = Window->size();
     const Qt::WindowStates State = Window->windowState();
 
-    Window->setWindowFlag(Qt::WindowStaysOnTopHint, OnTop);
+    Window->setWindowFlags(Flags);
 
     if (Window->size() != Size)
         Window->resize(Size);

@@ -7,6 +7,7 @@
 #include "frmMain.h"
 
 #include <QCoreApplication>
+#include <functional>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -23,12 +24,17 @@ protected:
         // Commands that translate with the built-in services must not leave the machine.
         TLoopbackHttpServer::KeepRequestsOnLoopback();
         Settings = std::make_unique<TTempSettings>();
+        // The window's tests are written for a desktop with a notification area, which the
+        // offscreen platform lacks; a test of the desktop without one restores the real probe.
+        RealTrayProbe = TfrmMain::TrayProbe;
+        TfrmMain::TrayProbe = [] { return true; };
         Cwd = std::make_unique<TWorkingDir>(Work.Path());
     }
 
     void TearDown() override
     {
         Window.reset();
+        TfrmMain::TrayProbe = RealTrayProbe;
         Cwd.reset();
         Settings.reset();
     }
@@ -45,4 +51,5 @@ protected:
     std::unique_ptr<TWorkingDir> Cwd;
     TScriptedDialogs Dialogs;
     std::unique_ptr<TfrmMain> Window;
+    std::function<bool()> RealTrayProbe;
 };

@@ -1,0 +1,82 @@
+#include "SingleInstance.h"
+
+#include "TempDir.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QLocalSocket>
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <future>
+
+namespace {
+
+// A later start blocks while it waits for the answer, and the first instance answers from its
+// event loop: the later one runs on a thread while this one pumps events.
+TSingleInstance::TStart StartLater(const QString& Folder)
+{
+    auto later = std::async(std::launch::async, [Folder] { return TSingleInstance(Folder).Start(); });
+    while (later.wait_for(std::chrono::milliseconds(5)) != std::future_status::ready)
+        QCoreApplication::processEvents();
+    return later.get();
+}
+
+} // namespace
+
+TEST(SingleInstanceTest, TheFirstStartHoldsTheSessionAndLaterStartsHandOver)
+{
+    TTempDir dir;
+    const QString folder = QString::fromStdString(dir.Path());
+    int requests = 0;
+    bool shown = true;
+    {
+        TSingleInstance first(folder);
+        first.OnShowRequest = [&] {
+            ++requests;
+            return shown;
+        };
+        ASSERT_EQ(first.Start(), TSingleInstance::stFirst);
+        EXPECT_TRUE(QFile::exists(first.LockFileName()));
+
+        EXPECT_EQ(StartLater(folder), TSingleInstance::stHandedOver);
+        EXPECT_EQ(StartLater(folder), TSingleInstance::stHandedOver);
+        EXPECT_EQ(requests, 2);
+
+        // A first instance that could not show its window does not count as handed over.
+        shown = false;
+        EXPECT_EQ(StartLater(folder), TSingleInstance::stNoAnswer);
+        EXPECT_EQ(requests, 3);
+    }
+    // Once the first has ended, the session is free again and nothing is left behind.
+    TSingleInstance next(folder);
+    EXPECT_FALSE(QFile::exists(next.SocketName()));
+    EXPECT_EQ(next.Start(), TSingleInstance::stFirst);
+}
+
+TEST(SingleInstanceTest, AStrangerOnTheSocketIsCutOffWithoutAShowing)
+{
+    TTempDir dir;
+    TSingleInstance first(QString::fromStdString(dir.Path()));
+    int requests = 0;
+    first.OnShowRequest = [&] {
+        ++requests;
+        return true;
+    };
+    ASSERT_EQ(first.Start(), TSingleInstance::stFirst);
+
+    for (const QByteArray& request : {QByteArray("hide\n"), QByteArray(100, 'x')}) {
+        QLocalSocket socket;
+        socket.connectToServer(first.SocketName());
+        ASSERT_TRUE(socket.waitForConnected(2000));
+        socket.write(request);
+        socket.flush();
+        for (int i = 0; i < 200 && socket.state() == QLocalSocket::ConnectedState; ++i) {
+            QCoreApplication::processEvents();
+            socket.waitForDisconnected(5);
+        }
+        EXPECT_EQ(socket.state(), QLocalSocket::UnconnectedState) << request.constData();
+        EXPECT_EQ(socket.readAll(), QByteArray()) << request.constData();
+    }
+    EXPECT_EQ(requests, 0);
+}
