@@ -18,9 +18,9 @@ set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR Halvark)
 set(CPACK_PACKAGE_CONTACT "Parlino maintainers <maintainers@example.com>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "small tray translator for the Linux desktop")
-set(CPACK_PACKAGE_DESCRIPTION
-  "Parlino lives in the notification area and shows a narrow tool window: type a line or take\n"
-  "the clipboard, pick a web translation service and a language pair, press Enter, and the\n"
+string(CONCAT CPACK_PACKAGE_DESCRIPTION
+  "Parlino lives in the notification area and shows a narrow tool window: type a line or take "
+  "the clipboard, pick a web translation service and a language pair, press Enter, and the "
   "translation is shown. The services are entries of config.xml.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
