@@ -75,5 +75,8 @@ int main(int argc, char** argv)
     QObject::connect(&notifier, &QSocketNotifier::activated, &frmMain, [&frmMain] { frmMain.EndSession(); });
 
     frmMain.show();
-    return QApplication::exec();
+    const int result = QApplication::exec();
+    // The window goes before the lock does: a start from now on waits for the lock instead.
+    instance.StopServing();
+    return result;
 }

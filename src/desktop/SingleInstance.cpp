@@ -27,6 +27,11 @@ TSingleInstance::TSingleInstance(const QString& Folder, QObject* Parent)
 
 TSingleInstance::~TSingleInstance()
 {
+    StopServing();
+}
+
+void TSingleInstance::StopServing()
+{
     FServer.close();
 }
 

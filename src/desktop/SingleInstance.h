@@ -31,6 +31,10 @@ public:
 
     TStart Start();
 
+    // No later start is answered from here on; they wait for the lock, which goes with this
+    // object, and then take the session.
+    void StopServing();
+
     // Runs on the first instance for every later start; returns whether the window is shown now.
     // It must not throw: it runs straight from the socket's signal.
     std::function<bool()> OnShowRequest;

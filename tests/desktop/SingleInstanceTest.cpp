@@ -5,10 +5,11 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QLocalSocket>
+#include <QThread>
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <future>
+#include <memory>
 
 namespace {
 
@@ -79,4 +80,24 @@ TEST(SingleInstanceTest, AStrangerOnTheSocketIsCutOffWithoutAShowing)
         EXPECT_EQ(socket.readAll(), QByteArray()) << request.constData();
     }
     EXPECT_EQ(requests, 0);
+}
+
+TEST(SingleInstanceTest, AStartWhileTheFirstWindsDownTakesTheSessionOnceTheFirstHasGone)
+{
+    TTempDir dir;
+    const QString folder = QString::fromStdString(dir.Path());
+    auto first = std::make_unique<TSingleInstance>(folder);
+    first->OnShowRequest = [] {
+        ADD_FAILURE() << "asked to show a window that is gone";
+        return true;
+    };
+    ASSERT_EQ(first->Start(), TSingleInstance::stFirst);
+    first->StopServing();
+
+    auto later = std::async(std::launch::async, [folder] { return TSingleInstance(folder).Start(); });
+    // Meanwhile the later start finds the lock held and no one answering, and keeps trying.
+    QThread::msleep(300);
+    QCoreApplication::processEvents();
+    first.reset();
+    EXPECT_EQ(later.get(), TSingleInstance::stFirst);
 }
