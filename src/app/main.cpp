@@ -1,5 +1,6 @@
 #include "AboutForm.h"
 #include "AppTexts.h"
+#include "StartupProbe.h"
 #include "frmMain.h"
 
 #include <QApplication>
@@ -56,5 +57,6 @@ int main(int argc, char** argv)
     QObject::connect(&notifier, &QSocketNotifier::activated, &frmMain, [&frmMain] { frmMain.EndSession(); });
 
     frmMain.show();
+    TStartupProbe::WatchIfAsked(frmMain);
     return QApplication::exec();
 }
