@@ -478,41 +478,46 @@ void TSimpleXml::LoadFromFile(const std::string& FileName)
     std::ifstream File(FileName, std::ios::binary);
     if (!File)
         throw std::runtime_error("Cannot open file \"" + FileName + "\". " + std::strerror(errno));
-    std::stringstream Memory;
-    Memory << File.rdbuf();
+    std::string Text;
+    char Block[65536];
+    while (File.read(Block, sizeof Block) || File.gcount() > 0)
+        Text.append(Block, static_cast<size_t>(File.gcount()));
     if (File.bad())
         throw std::runtime_error("Cannot read file \"" + FileName + "\".");
-    Memory.seekg(0);
-    LoadFromStream(Memory);
+    LoadFromString(Text);
 }
 
 void TSimpleXml::LoadFromString(const std::string& Text)
 {
-    std::istringstream Stream(Text);
-    LoadFromStream(Stream);
+    // Read in place: the text is complete already, so no stream needs to copy it.
+    TSimpleXmlReader Reader(Text.data(), Text.size());
+    Load(Reader, 0);
 }
 
 void TSimpleXml::LoadFromStream(std::istream& Stream)
+{
+    const std::streamoff Start = Stream.tellg();
+    const int64_t Base = Start < 0 ? 0 : static_cast<int64_t>(Start);
+    TSimpleXmlReader::FromStream(Stream, [&](TSimpleXmlReader& Reader) { Load(Reader, Base); });
+}
+
+void TSimpleXml::Load(TSimpleXmlReader& Reader, int64_t Base)
 {
     FRoot->Clear();
     FRoot->FValue.clear();
     FRoot->FPrefix.clear();
     FProlog->Clear();
 
-    const std::streamoff Start = Stream.tellg();
-    const int64_t Base = Start < 0 ? 0 : static_cast<int64_t>(Start);
     const bool Progress = static_cast<bool>(OnLoadProgress);
     TSimpleXml* const Document = Progress || OnTagParsed || OnValueParsed ? this : nullptr;
-    TSimpleXmlReader::FromStream(Stream, [&](TSimpleXmlReader& Reader) {
-        const int64_t Total = Base + static_cast<int64_t>(Reader.Size());
-        if (Progress)
-            DoLoadProgress(Base, Total);
-        Reader.ReadProlog(*FProlog);
-        // Whatever follows the root element is left unread.
-        Reader.ReadElement(*FRoot, Document);
-        if (Progress)
-            DoLoadProgress(Base + static_cast<int64_t>(Reader.Position()), Total);
-    });
+    const int64_t Total = Base + static_cast<int64_t>(Reader.Size());
+    if (Progress)
+        DoLoadProgress(Base, Total);
+    Reader.ReadProlog(*FProlog);
+    // Whatever follows the root element is left unread.
+    Reader.ReadElement(*FRoot, Document);
+    if (Progress)
+        DoLoadProgress(Base + static_cast<int64_t>(Reader.Position()), Total);
 }
 
 void TSimpleXml::SaveToFile(const std::string& FileName)

@@ -362,6 +362,9 @@ public:
 private:
     friend class TSimpleXmlWriter;
 
+    // Empties the document and reads it from Reader; Base is where the reader's data starts in
+    // its stream, for the progress positions.
+    void Load(TSimpleXmlReader& Reader, int64_t Base);
     void DoLoadProgress(int64_t Position, int64_t Total);
     void DoSaveProgress();
 
