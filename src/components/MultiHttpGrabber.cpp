@@ -17,6 +17,7 @@
 #include <cstring>
 #include <mutex>
 #include <thread>
+#include <utility>
 
 using HttpText::EncodeRequestTarget;
 using HttpText::OneLine;
@@ -103,6 +104,8 @@ private:
     CURLcode Transfer();
     void Finish(CURLcode Result);
     bool RaiseProgress(int32_t Position);
+    template <class TNext>
+    bool RaiseProgressSteps(TNext Next);
     bool HandOverBlocks(bool Final);
     void Touch() { FLastActivity = std::chrono::steady_clock::now(); }
 
@@ -348,14 +351,31 @@ void TMultiHttpThread::Finish(CURLcode Result)
 
 bool TMultiHttpThread::RaiseProgress(int32_t Position)
 {
+    bool Due = true;
+    return RaiseProgressSteps([&](int32_t& Next) {
+        Next = Position;
+        return std::exchange(Due, false);
+    });
+}
+
+// Raises OnProgress on the GUI thread for every position Next gives (false when none is left),
+// all in one hand-over, and stops at the first handler that ends the download. The handlers see
+// what one hand-over per report would show them; the worker waits for the GUI thread once per
+// batch instead of once per block, which is what a large body costs.
+template <class TNext>
+bool TMultiHttpThread::RaiseProgressSteps(TNext Next)
+{
     TMultiHttpGrabber* Grabber = Request.Grabber;
     bool HandlerFailed = false;
     bool Ran = FDispatcher->RunAndWait([&] {
-        if (Grabber->OnProgress)
-            HandlerFailed = !Guarded([&] {
-                Grabber->OnProgress(Grabber, Request.UserData, Position, Request.TotalSize, Request.Url,
-                                    ContinueFlag);
-            });
+        int32_t Position = 0;
+        while (ContinueFlag && !HandlerFailed && Next(Position)) {
+            if (Grabber->OnProgress)
+                HandlerFailed = !Guarded([&] {
+                    Grabber->OnProgress(Grabber, Request.UserData, Position, Request.TotalSize, Request.Url,
+                                        ContinueFlag);
+                });
+        }
     });
     Touch();
     if (!Ran || HandlerFailed || !ContinueFlag) {
@@ -369,16 +389,20 @@ bool TMultiHttpThread::RaiseProgress(int32_t Position)
 // Reports the bytes gathered so far in whole blocks; with Final also the last, shorter one.
 bool TMultiHttpThread::HandOverBlocks(bool Final)
 {
-    while (Buffer.size() - (std::size_t)BytesRead >= (std::size_t)TMultiHttpGrabber::BlockSize) {
-        BytesRead += TMultiHttpGrabber::BlockSize;
-        if (!RaiseProgress(BytesRead))
+    const std::size_t Available = Buffer.size();
+    auto NextBlock = [&](int32_t& Position) {
+        if (Available - (std::size_t)BytesRead >= (std::size_t)TMultiHttpGrabber::BlockSize)
+            BytesRead += TMultiHttpGrabber::BlockSize;
+        else if (Final && Available > (std::size_t)BytesRead)
+            BytesRead = (int32_t)Available;
+        else
             return false;
-    }
-    if (Final && Buffer.size() > (std::size_t)BytesRead) {
-        BytesRead = (int32_t)Buffer.size();
-        return RaiseProgress(BytesRead);
-    }
-    return true;
+        Position = BytesRead;
+        return true;
+    };
+    const bool Due = Available - (std::size_t)BytesRead >= (std::size_t)TMultiHttpGrabber::BlockSize ||
+                     (Final && Available > (std::size_t)BytesRead);
+    return !Due || RaiseProgressSteps(NextBlock);
 }
 
 template <class TEvent, class... TArgs>
