@@ -10,13 +10,17 @@ namespace
 {
 
 // Position (from 1) of the first Pattern in Text at or after From, or 0: also for an empty
-// Pattern or Text and a From below 1.
+// Pattern or Text and a From below 1. memmem skips ahead on the whole pattern, where a search on
+// its first byte stops at every "<" of a page.
 std::size_t Find(const std::string& Pattern, const std::string& Text, std::size_t From)
 {
-    if (Pattern.empty() || Text.empty() || From < 1)
+    if (Pattern.empty() || Text.empty() || From < 1 || From > Text.size())
         return 0;
-    const std::size_t Pos = Text.find(Pattern, From - 1);
-    return Pos == std::string::npos ? 0 : Pos + 1;
+    const char* Start = Text.data() + (From - 1);
+    const std::size_t Left = Text.size() - (From - 1);
+    const void* Found = Pattern.size() == 1 ? std::memchr(Start, Pattern[0], Left)
+                                            : memmem(Start, Left, Pattern.data(), Pattern.size());
+    return Found ? static_cast<std::size_t>(static_cast<const char*>(Found) - Text.data()) + 1 : 0;
 }
 
 std::string ReadJoinedLines(const std::string& FileName)
@@ -95,9 +99,12 @@ void THtmlParser::ParseText(const std::string& Text)
             P = Find(Inf.OpenMarker, Text, P + Inf.OpenMarker.size());
         }
     }
-    // Stable, so occurrences of two keys at one position come in the order of the keys.
-    std::stable_sort(FMatches.begin(), FMatches.end(),
-                     [](const TTagMatch& A, const TTagMatch& B) { return A.MarkerStart < B.MarkerStart; });
+    // Stable, so occurrences of two keys at one position come in the order of the keys. The
+    // occurrences of a single key are in order already.
+    if (FKeys.size() > 1)
+        std::stable_sort(FMatches.begin(), FMatches.end(), [](const TTagMatch& A, const TTagMatch& B) {
+            return A.MarkerStart < B.MarkerStart;
+        });
 
     // A handler may change the keys or start another parse; the reports of this one go on from
     // copies of its matches and keywords.
@@ -107,11 +114,14 @@ void THtmlParser::ParseText(const std::string& Text)
     for (const TKey& Key : FKeys)
         Keywords.push_back(Key.Keyword);
 
+    // One piece buffer for every report: assigning reuses its room instead of allocating per tag.
+    std::string Results;
     for (const TTagMatch& Match : Found)
     {
-        std::string Results;
         if (Match.TextEnd > Match.TextStart)
-            Results = Text.substr(Match.TextStart - 1, Match.TextEnd - Match.TextStart);
+            Results.assign(Text, Match.TextStart - 1, Match.TextEnd - Match.TextStart);
+        else
+            Results.clear();
         if (OnKeyFound)
             OnKeyFound(this, Keywords[Match.KeyIndex], Results, Text);
     }
