@@ -22,8 +22,8 @@ UNIT_MS = {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}
 
 
 def run_benchmarks():
-    """Runs each bench_* program (its own output stays visible) and returns real time in ms by
-    benchmark name."""
+    """Runs each bench_* program (its own output stays visible) and returns milliseconds and items
+    per second by benchmark name."""
     times = {}
     rates = {}
     for name in sorted(os.listdir(BENCH)):
@@ -42,9 +42,14 @@ def run_benchmarks():
         for b in report.get("benchmarks", []):
             if b.get("error_occurred"):
                 continue
-            times[b["name"]] = b["real_time"] * UNIT_MS[b.get("time_unit", "ns")]
+            # A benchmark that involves other threads or processes is timed by the wall clock;
+            # the others by their own CPU time, which other work on a shared machine disturbs less.
+            name = b["name"]
+            wall = name.endswith("/real_time")
+            name = name.removesuffix("/real_time")
+            times[name] = b["real_time" if wall else "cpu_time"] * UNIT_MS[b.get("time_unit", "ns")]
             if "items_per_second" in b:
-                rates[b["name"]] = b["items_per_second"]
+                rates[name] = b["items_per_second"]
     return times, rates
 
 
@@ -101,8 +106,8 @@ def main():
         if ratio is None:
             rows.append((figure, ours or "-", peer_name, peer or "-", "-", goal, "not measured"))
         else:
-            rows.append((figure, ours, peer_name, peer, f"{ratio:.2f}", goal,
-                         "met" if meets(ratio) else "NOT met"))
+            verdict = "-" if meets is None else "met" if meets(ratio) else "NOT met"
+            rows.append((figure, ours, peer_name, peer, f"{ratio:.2f}", goal, verdict))
 
     ms = lambda v: None if v is None else f"{v:.3f} ms"
     t = times.get
@@ -123,7 +128,7 @@ def main():
     copy = t("BM_MemcpySameBytes/1048576")
     row("TextToHtml 1 MB (speed-up)", ms(walk), "79 passes", ms(passes), over(passes, walk),
         ">= 30 x", lambda r: r >= 30.0)
-    row("TextToHtml 1 MB", ms(walk), "memcpy", ms(copy), over(walk, copy), "(none)", lambda r: True)
+    row("TextToHtml 1 MB", ms(walk), "memcpy", ms(copy), over(walk, copy), "(reported)", None)
     grab, curl = t("BM_Grabber_ToFile"), t("BM_Curl_ToFile")
     row("Grabber 2 MB to file", ms(grab), "curl -s -o", ms(curl), over(grab, curl), "<= 3 x",
         lambda r: r <= 3.0)

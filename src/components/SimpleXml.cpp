@@ -110,21 +110,6 @@ bool TextToInt64(const std::string& Text, int64_t& Number)
     return true;
 }
 
-// Frees a subtree without recursion: every node's children are taken out of it before the node
-// itself goes, so no destructor ever has more than one level below it.
-void ReleaseNodes(std::vector<std::unique_ptr<TSimpleXmlElem>>& Pending,
-                  std::vector<std::unique_ptr<TSimpleXmlElem>> (*TakeChildren)(TSimpleXmlElem&))
-{
-    while (!Pending.empty())
-    {
-        std::unique_ptr<TSimpleXmlElem> Node = std::move(Pending.back());
-        Pending.pop_back();
-        for (auto& Child : TakeChildren(*Node))
-            Pending.push_back(std::move(Child));
-        Node.reset();
-    }
-}
-
 } // namespace
 
 // ---- TSimpleXmlProp ----
@@ -160,6 +145,9 @@ TSimpleXmlProp* TSimpleXmlProps::ItemByName(const std::string& Name) const
 
 TSimpleXmlProp* TSimpleXmlProps::Add(const std::string& Name, const std::string& Value)
 {
+    // Elements seldom carry more than a few attributes: one allocation instead of regrowing.
+    if (FEntries.empty())
+        FEntries.reserve(4);
     FEntries.emplace_back(Name, std::make_unique<TSimpleXmlProp>(this, Name, Value));
     FIndexValid = false;
     return FEntries.back().second.get();
@@ -217,25 +205,31 @@ TSimpleXmlElem* TSimpleXmlElems::ItemByName(const std::string& Name) const
 
 void TSimpleXmlElems::Clear()
 {
+    // Every entry's subtree is taken apart on its own, level by level, so no destructor ever has
+    // more than one level below it and depth costs no stack. The working list only ever holds
+    // part of one subtree: a large block freed among many small frees would make the allocator
+    // merge all of them at once, which costs more than the frees themselves.
     std::vector<std::unique_ptr<TSimpleXmlElem>> Pending;
-    Pending.reserve(FEntries.size());
-    // Released last to first, so the first entry is the first one taken from the list.
     for (auto It = FEntries.rbegin(); It != FEntries.rend(); ++It)
+    {
         Pending.push_back(std::move(It->second));
+        while (!Pending.empty())
+        {
+            std::unique_ptr<TSimpleXmlElem> Node = std::move(Pending.back());
+            Pending.pop_back();
+            if (Node->FItems)
+            {
+                auto& Children = Node->FItems->FEntries;
+                for (auto Child = Children.rbegin(); Child != Children.rend(); ++Child)
+                    Pending.push_back(std::move(Child->second));
+                Children.clear();
+                Node->FItems->FIndexValid = false;
+            }
+        }
+    }
     FEntries.clear();
     FIndex.clear();
     FIndexValid = false;
-    ReleaseNodes(Pending, [](TSimpleXmlElem& Node) {
-        std::vector<std::unique_ptr<TSimpleXmlElem>> Children;
-        if (Node.FItems)
-        {
-            for (auto It = Node.FItems->FEntries.rbegin(); It != Node.FItems->FEntries.rend(); ++It)
-                Children.push_back(std::move(It->second));
-            Node.FItems->FEntries.clear();
-            Node.FItems->FIndexValid = false;
-        }
-        return Children;
-    });
 }
 
 void TSimpleXmlElems::Append(std::unique_ptr<TSimpleXmlElem> Elem)

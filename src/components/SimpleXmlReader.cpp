@@ -194,6 +194,10 @@ struct TSimpleXmlReader::TOpenElement
     std::string Name;
     std::string Prefix;
     std::string TagText;
+    // The first node of the content, while it is text: most elements hold nothing else and take
+    // it as their value, so it becomes a node only when something follows it.
+    std::string Text;
+    bool HasText = false;
 };
 
 TSimpleXmlReader::TSimpleXmlReader(const char* Data, size_t Size) : FData(Data), FSize(Size)
@@ -373,7 +377,7 @@ TSimpleXmlReader::TStartTag TSimpleXmlReader::ReadStartTag(TSimpleXmlElem& Elem,
 void TSimpleXmlReader::FinishElement(TSimpleXmlElem& Elem, const std::string& Name,
                                      const std::string& Prefix, const std::string& TagText,
                                      const std::string& EndTagName, bool HasContent,
-                                     TSimpleXml* Document)
+                                     TSimpleXml* Document, std::string* Text)
 {
     std::string Value;
     if (HasContent)
@@ -382,28 +386,43 @@ void TSimpleXmlReader::FinishElement(TSimpleXmlElem& Elem, const std::string& Na
         if (EndTagName != TagText)
             throw TSimpleXmlInvalid("Invalid XML Element: Erroneous end of tag, expecting </" +
                                     TagText + "> but </" + EndTagName + "> found.");
-        if (Elem.FItems && Elem.FItems->Count() == 1)
+        if (Text)
         {
-            if (auto* Text = dynamic_cast<TSimpleXmlElemText*>(Elem.FItems->Item(0)))
+            Value = std::move(*Text);
+        }
+        else if (Elem.FItems && Elem.FItems->Count() == 1)
+        {
+            if (auto* Node = dynamic_cast<TSimpleXmlElemText*>(Elem.FItems->Item(0)))
             {
-                Value = Text->Value();
+                Value = std::move(Node->FValue);
                 Elem.FItems->Clear();
             }
         }
     }
     Elem.SetName(Name);
-    Elem.FValue = Value;
+    Elem.FValue = std::move(Value);
     Elem.FPrefix = Prefix;
     if (Document)
     {
         if (Document->OnTagParsed)
             Document->OnTagParsed(Document, Name);
         if (Document->OnValueParsed)
-            Document->OnValueParsed(Document, Name, Value);
+            Document->OnValueParsed(Document, Name, Elem.FValue);
     }
 }
 
-TSimpleXmlReader::TNextNode TSimpleXmlReader::ReadNextNode(TSimpleXmlElems& List,
+void TSimpleXmlReader::KeepPendingText(TSimpleXmlElems& List, TOpenElement* Owner)
+{
+    if (!Owner || !Owner->HasText)
+        return;
+    auto Node = std::make_unique<TSimpleXmlElemText>();
+    Node->FParent = List.FParent;
+    Node->FValue = std::move(Owner->Text);
+    Owner->HasText = false;
+    List.Append(std::move(Node));
+}
+
+TSimpleXmlReader::TNextNode TSimpleXmlReader::ReadNextNode(TSimpleXmlElems& List, TOpenElement* Owner,
                                                            TOpenElement& Opened,
                                                            std::string& EndTagName)
 {
@@ -416,6 +435,13 @@ TSimpleXmlReader::TNextNode TSimpleXmlReader::ReadNextNode(TSimpleXmlElems& List
     const size_t Start = FPos;
     if (Peek() != '<')
     {
+        if (Owner && !Owner->HasText && List.Count() == 0)
+        {
+            Owner->Text = ReadTextValue();
+            Owner->HasText = true;
+            return TNextNode::Appended;
+        }
+        KeepPendingText(List, Owner);
         auto Node = std::make_unique<TSimpleXmlElemText>();
         Node->FParent = List.FParent;
         ReadText(*Node, nullptr);
@@ -469,6 +495,8 @@ TSimpleXmlReader::TNextNode TSimpleXmlReader::ReadNextNode(TSimpleXmlElems& List
         }
     }
 
+    // Something other than the end of the content follows: text kept aside goes first.
+    KeepPendingText(List, Owner);
     FPos = Start;
     if (Kind != TKind::Element)
     {
@@ -511,10 +539,11 @@ void TSimpleXmlReader::ReadChildList(TSimpleXmlElems& List, std::string& EndTagN
     std::vector<TOpenElement> Open;
     for (;;)
     {
-        TSimpleXmlElems& Current = Open.empty() ? List : Open.back().Elem->Items();
+        TOpenElement* Owner = Open.empty() ? nullptr : &Open.back();
+        TSimpleXmlElems& Current = Owner ? Owner->Elem->Items() : List;
         TOpenElement Opened;
         std::string EndTag;
-        switch (ReadNextNode(Current, Opened, EndTag))
+        switch (ReadNextNode(Current, Owner, Opened, EndTag))
         {
         case TNextNode::Appended:
             break;
@@ -532,7 +561,7 @@ void TSimpleXmlReader::ReadChildList(TSimpleXmlElems& List, std::string& EndTagN
                 TOpenElement Done = std::move(Open.back());
                 Open.pop_back();
                 FinishElement(*Done.Elem, Done.Name, Done.Prefix, Done.TagText, EndTag, true,
-                              nullptr);
+                              nullptr, Done.HasText ? &Done.Text : nullptr);
                 TSimpleXmlElems& Parent = Open.empty() ? List : Open.back().Elem->Items();
                 Parent.Append(std::move(Done.Elem));
             }
@@ -616,13 +645,19 @@ void TSimpleXmlReader::ReadProperties(TSimpleXmlProps& Props)
     }
 }
 
-void TSimpleXmlReader::ReadText(TSimpleXmlElem& Elem, TSimpleXml* Document)
+std::string TSimpleXmlReader::ReadTextValue()
 {
     // Collapsing blanks while decoding also takes care of runs of spaces in the raw text.
     const void* Open = std::memchr(FData + FPos, '<', FSize - FPos);
     const size_t End = Open ? static_cast<size_t>(static_cast<const char*>(Open) - FData) : FSize;
-    Elem.FValue = DecodeRange(FData + FPos, End - FPos, true);
+    std::string Value = DecodeRange(FData + FPos, End - FPos, true);
     FPos = End;
+    return Value;
+}
+
+void TSimpleXmlReader::ReadText(TSimpleXmlElem& Elem, TSimpleXml* Document)
+{
+    Elem.FValue = ReadTextValue();
     if (Document && Document->OnValueParsed)
         Document->OnValueParsed(Document, std::string(), Elem.FValue);
 }
