@@ -544,11 +544,42 @@ void TSimpleXml::SaveToStream(std::ostream& Stream)
     OnSaveProgress(this, FSaveTotal, FSaveTotal);
 }
 
+namespace
+{
+
+// A stream that appends to a string: the text is built in place instead of in a string stream
+// and copied out of it at the end.
+class TStringSink : public std::streambuf
+{
+public:
+    explicit TStringSink(std::string& Out) : FOut(Out) {}
+
+protected:
+    int_type overflow(int_type C) override
+    {
+        if (!traits_type::eq_int_type(C, traits_type::eof()))
+            FOut.push_back(traits_type::to_char_type(C));
+        return traits_type::not_eof(C);
+    }
+    std::streamsize xsputn(const char* Data, std::streamsize Count) override
+    {
+        FOut.append(Data, static_cast<size_t>(Count));
+        return Count;
+    }
+
+private:
+    std::string& FOut;
+};
+
+} // namespace
+
 std::string TSimpleXml::SaveToString()
 {
-    std::ostringstream Stream;
+    std::string Text;
+    TStringSink Sink(Text);
+    std::ostream Stream(&Sink);
     SaveToStream(Stream);
-    return Stream.str();
+    return Text;
 }
 
 void TSimpleXml::DoLoadProgress(int64_t Position, int64_t Total)
