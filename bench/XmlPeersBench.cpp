@@ -6,6 +6,7 @@
 #include <pugixml.hpp>
 #include <tinyxml2.h>
 
+#include <memory>
 #include <string>
 
 #include "SimpleXml.h"
@@ -54,16 +55,23 @@ void Bytes(benchmark::State& State, std::size_t Size)
     State.SetBytesProcessed(static_cast<int64_t>(State.iterations()) * static_cast<int64_t>(Size));
 }
 
+// Each load goes into a fresh document, as the program loads its configuration once at start;
+// freeing the previous tree is not loading, so it happens outside the timing, for every peer.
 void BM_Load_SimpleXml(benchmark::State& State)
 {
     const std::string& Text = Document();
-    TSimpleXml Xml;
+    int Count = 0;
     for (auto _ : State)
     {
-        Xml.LoadFromString(Text);
-        benchmark::DoNotOptimize(Xml.Root().Items().Count());
+        auto Xml = std::make_unique<TSimpleXml>();
+        Xml->LoadFromString(Text);
+        Count = Xml->Root().Items().Count();
+        benchmark::DoNotOptimize(Count);
+        State.PauseTiming();
+        Xml.reset();
+        State.ResumeTiming();
     }
-    if (Xml.Root().Items().Count() < 1000)
+    if (Count < 1000)
         State.SkipWithError("the document did not load");
     Bytes(State, Text.size());
 }
@@ -71,13 +79,18 @@ void BM_Load_SimpleXml(benchmark::State& State)
 void BM_Load_Pugixml(benchmark::State& State)
 {
     const std::string& Text = Document();
-    pugi::xml_document Xml;
+    bool Loaded = false;
     for (auto _ : State)
     {
-        const pugi::xml_parse_result Result = Xml.load_buffer(Text.data(), Text.size());
+        auto Xml = std::make_unique<pugi::xml_document>();
+        const pugi::xml_parse_result Result = Xml->load_buffer(Text.data(), Text.size());
         benchmark::DoNotOptimize(Result.status);
+        Loaded = Xml->child("translators").first_child();
+        State.PauseTiming();
+        Xml.reset();
+        State.ResumeTiming();
     }
-    if (!Xml.child("translators").first_child())
+    if (!Loaded)
         State.SkipWithError("the document did not load");
     Bytes(State, Text.size());
 }
@@ -85,10 +98,17 @@ void BM_Load_Pugixml(benchmark::State& State)
 void BM_Load_Tinyxml2(benchmark::State& State)
 {
     const std::string& Text = Document();
-    tinyxml2::XMLDocument Xml;
+    bool Loaded = false;
     for (auto _ : State)
-        benchmark::DoNotOptimize(Xml.Parse(Text.data(), Text.size()));
-    if (Xml.Error() || !Xml.FirstChildElement("translators"))
+    {
+        auto Xml = std::make_unique<tinyxml2::XMLDocument>();
+        benchmark::DoNotOptimize(Xml->Parse(Text.data(), Text.size()));
+        Loaded = !Xml->Error() && Xml->FirstChildElement("translators");
+        State.PauseTiming();
+        Xml.reset();
+        State.ResumeTiming();
+    }
+    if (!Loaded)
         State.SkipWithError("the document did not load");
     Bytes(State, Text.size());
 }

@@ -53,7 +53,7 @@ public:
     // follows the new name.
     void SetName(const std::string& Name);
     const std::string& Value() const { return FValue; }
-    void SetValue(const std::string& Value) { FValue = Value; }
+    void SetValue(std::string Value) { FValue = std::move(Value); }
     TSimpleXmlProps* Parent() const { return FParent; }
     const std::string& Prefix() const { return FPrefix; }
     void SetPrefix(const std::string& Prefix) { FPrefix = Prefix; }

@@ -89,6 +89,19 @@ std::string TrimControls(const std::string& Text)
     return Text.substr(First, Last - First);
 }
 
+// Appends a run of a name to Name; each colon in it makes what Name holds so far the prefix.
+void SplitName(const char* Run, const char* RunEnd, std::string& Name, std::string& Prefix)
+{
+    while (const char* Colon = static_cast<const char*>(std::memchr(Run, ':', static_cast<size_t>(RunEnd - Run))))
+    {
+        Name.append(Run, Colon);
+        Prefix = std::move(Name);
+        Name.clear();
+        Run = Colon + 1;
+    }
+    Name.append(Run, RunEnd);
+}
+
 const char* const CommentEnd = "Invalid Comment: Unexpected end of data";
 const char* const CDataEnd = "Invalid CDATA: Unexpected end of data";
 const char* const SheetEnd = "Invalid Stylesheet: Unexpected end of data";
@@ -338,15 +351,7 @@ TSimpleXmlReader::TStartTag TSimpleXmlReader::ReadStartTag(TSimpleXmlElem& Elem,
             const char* Run = FData + RunStart;
             const char* const RunEnd = FData + FPos;
             TagText.append(Run, RunEnd);
-            while (const char* Colon =
-                       static_cast<const char*>(std::memchr(Run, ':', static_cast<size_t>(RunEnd - Run))))
-            {
-                Name.append(Run, Colon);
-                Prefix = std::move(Name);
-                Name.clear();
-                Run = Colon + 1;
-            }
-            Name.append(Run, RunEnd);
+            SplitName(Run, RunEnd, Name, Prefix);
         }
         if (AtEnd())
             return TStartTag::Truncated;
@@ -452,6 +457,19 @@ TSimpleXmlReader::TNextNode TSimpleXmlReader::ReadNextNode(TSimpleXmlElems& List
     enum class TKind { Element, Comment, CData };
     TKind Kind = TKind::Element;
     size_t Length = 1;
+    // Only "<!" can open a comment or CDATA section: any other start tag just runs to the end
+    // of its name.
+    if (Start + 1 < FSize && FData[Start + 1] != '!' && FData[Start + 1] != '/')
+    {
+        Length = 2;
+        while (Start + Length < FSize)
+        {
+            const char C = FData[Start + Length];
+            if (C == ' ' || C == ':' || C == '>' || C == '/')
+                break;
+            ++Length;
+        }
+    }
     for (;;)
     {
         if (Start + Length >= FSize)
@@ -583,65 +601,53 @@ void TSimpleXmlReader::ReadElement(TSimpleXmlElem& Elem, TSimpleXml* Document)
 
 void TSimpleXmlReader::ReadProperties(TSimpleXmlProps& Props)
 {
-    enum class TState { Between, InName, AfterEquals };
-    TState State = TState::Between;
+    auto Unexpected = [](unsigned char C) {
+        return TSimpleXmlInvalid("Invalid XML Element: Unexpected character in properties declaration (" +
+                                 Byte(C) + " found).");
+    };
     std::string Name, Prefix;
-    while (!AtEnd())
+    for (;;)
     {
-        const unsigned char C = Peek();
-        switch (State)
-        {
-        case TState::Between:
-            if (IsBlank(C))
-                break;
-            if (C == '/' || C == '>' || C == '?')
-                return;
-            if (!IsAttributeNameChar(C))
-                throw TSimpleXmlInvalid(
-                    "Invalid XML Element: Unexpected character in properties declaration (" +
-                    Byte(C) + " found).");
-            Name = Byte(C);
-            Prefix.clear();
-            State = TState::InName;
-            break;
-        case TState::InName:
-            if (IsAttributeNameChar(C))
-                Name += static_cast<char>(C);
-            else if (C == ':')
-            {
-                Prefix = Name;
-                Name.clear();
-            }
-            else if (C == '=')
-                State = TState::AfterEquals;
-            else
-                throw TSimpleXmlInvalid(
-                    "Invalid XML Element: Unexpected character in properties declaration (" +
-                    Byte(C) + " found).");
-            break;
-        case TState::AfterEquals:
-        {
-            if (C != '"' && C != '\'')
-                throw TSimpleXmlInvalid("Invalid XML Element: Unexpected character in property "
-                                        "declaration. Expecting \" or ' but " +
-                                        Byte(C) + " found.");
-            const size_t ValueStart = FPos + 1;
-            const void* Close = std::memchr(FData + ValueStart, C, FSize - ValueStart);
-            if (!Close)
-            {
-                FPos = FSize;
-                return;
-            }
-            const size_t ValueEnd = static_cast<size_t>(static_cast<const char*>(Close) - FData);
-            TSimpleXmlProp* Prop =
-                Props.Add(Name, DecodeRange(FData + ValueStart, ValueEnd - ValueStart, false));
-            Prop->SetPrefix(Prefix);
-            FPos = ValueEnd;
-            State = TState::Between;
-            break;
-        }
-        }
+        SkipBlanks();
+        if (AtEnd())
+            return;
+        unsigned char C = Peek();
+        if (C == '/' || C == '>' || C == '?')
+            return;
+        if (!IsAttributeNameChar(C))
+            throw Unexpected(C);
+        // The name is taken as one run; a colon in it ends a prefix.
+        const size_t NameStart = FPos;
+        while (!AtEnd() && (IsAttributeNameChar(Peek()) || Peek() == ':'))
+            ++FPos;
+        Name.clear();
+        Prefix.clear();
+        SplitName(FData + NameStart, FData + FPos, Name, Prefix);
+        if (AtEnd())
+            return;
+        C = Peek();
+        if (C != '=')
+            throw Unexpected(C);
         ++FPos;
+        if (AtEnd())
+            return;
+        C = Peek();
+        if (C != '"' && C != '\'')
+            throw TSimpleXmlInvalid("Invalid XML Element: Unexpected character in property "
+                                    "declaration. Expecting \" or ' but " +
+                                    Byte(C) + " found.");
+        const size_t ValueStart = FPos + 1;
+        const void* Close = std::memchr(FData + ValueStart, C, FSize - ValueStart);
+        if (!Close)
+        {
+            FPos = FSize;
+            return;
+        }
+        const size_t ValueEnd = static_cast<size_t>(static_cast<const char*>(Close) - FData);
+        TSimpleXmlProp* Prop = Props.Add(Name, std::string());
+        Prop->SetValue(DecodeRange(FData + ValueStart, ValueEnd - ValueStart, false));
+        Prop->SetPrefix(Prefix);
+        FPos = ValueEnd + 1;
     }
 }
 
