@@ -80,6 +80,13 @@ void THtmlParser::ParseFile()
 
 void THtmlParser::ParseText(const std::string& Text)
 {
+    // A parse started by a handler of another one takes FMatches over; the other parse goes on
+    // reporting from a copy of its matches, made only now that it is needed.
+    if (FKeepFor)
+    {
+        *FKeepFor = FMatches;
+        FKeepFor = nullptr;
+    }
     // Matches of an earlier parse may name keys that have since been cleared, so they never
     // outlive the parse that found them.
     FMatches.clear();
@@ -107,22 +114,37 @@ void THtmlParser::ParseText(const std::string& Text)
         });
 
     // A handler may change the keys or start another parse; the reports of this one go on from
-    // copies of its matches and keywords.
-    const std::vector<TTagMatch> Found = FMatches;
+    // a copy of its keywords, and from Kept once another parse has taken FMatches over.
     std::vector<std::string> Keywords;
     Keywords.reserve(FKeys.size());
     for (const TKey& Key : FKeys)
         Keywords.push_back(Key.Keyword);
+    std::vector<TTagMatch> Kept;
+    struct TKeeping
+    {
+        THtmlParser& Parser;
+        std::vector<TTagMatch>& Kept;
+        ~TKeeping()
+        {
+            if (Parser.FKeepFor == &Kept)
+                Parser.FKeepFor = nullptr;
+        }
+    } Keeping{*this, Kept};
+    FKeepFor = &Kept;
 
     // One piece buffer for every report: assigning reuses its room instead of allocating per tag.
     std::string Results;
-    for (const TTagMatch& Match : Found)
+    const std::vector<TTagMatch>* Found = &FMatches;
+    for (std::size_t Index = 0; Index < Found->size(); ++Index)
     {
+        const TTagMatch Match = (*Found)[Index];
         if (Match.TextEnd > Match.TextStart)
             Results.assign(Text, Match.TextStart - 1, Match.TextEnd - Match.TextStart);
         else
             Results.clear();
         if (OnKeyFound)
             OnKeyFound(this, Keywords[Match.KeyIndex], Results, Text);
+        if (Found == &FMatches && FKeepFor != &Kept)
+            Found = &Kept;
     }
 }
