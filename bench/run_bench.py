@@ -15,7 +15,7 @@ import time
 
 BUILD = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else "build")
 BENCH = os.path.join(BUILD, "bench")
-STARTUP_RUNS = 15
+STARTUP_RUNS = 20
 ENTER_RUNS = 40
 
 UNIT_MS = {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}
@@ -32,8 +32,12 @@ def run_benchmarks():
             continue
         with tempfile.NamedTemporaryFile(suffix=".json") as out:
             print(f"== {name}", flush=True)
-            subprocess.run([path, "--benchmark_min_time=0.3", f"--benchmark_out={out.name}",
-                            "--benchmark_out_format=json"], check=False)
+            # Three repetitions, of which the median counts: one disturbed run on a shared
+            # machine does not decide a figure.
+            subprocess.run([path, "--benchmark_min_time=0.2", "--benchmark_repetitions=3",
+                            "--benchmark_report_aggregates_only=true",
+                            f"--benchmark_out={out.name}", "--benchmark_out_format=json"],
+                           check=False)
             try:
                 with open(out.name) as f:
                     report = json.load(f)
@@ -42,9 +46,11 @@ def run_benchmarks():
         for b in report.get("benchmarks", []):
             if b.get("error_occurred"):
                 continue
+            if b.get("run_type") == "aggregate" and b.get("aggregate_name") != "median":
+                continue
             # A benchmark that involves other threads or processes is timed by the wall clock;
             # the others by their own CPU time, which other work on a shared machine disturbs less.
-            name = b["name"]
+            name = b.get("run_name", b["name"])
             wall = name.endswith("/real_time")
             name = name.removesuffix("/real_time")
             times[name] = b["real_time" if wall else "cpu_time"] * UNIT_MS[b.get("time_unit", "ns")]
@@ -66,26 +72,30 @@ def quiet_environment(home):
     return env
 
 
-def start_up(program, runs):
-    """Median milliseconds from process start to the window shown, and median resident kB then."""
-    times, memory = [], []
+def start_up(programs, runs):
+    """For each program, the median milliseconds from process start to the window shown and the
+    median resident kB then. The programs take turns, so a busy moment hits all of them alike."""
+    times = {p: [] for p in programs}
+    memory = {p: [] for p in programs}
     with tempfile.TemporaryDirectory() as home, tempfile.TemporaryDirectory() as work:
         # A first start would ask whether to start with the logon; answer it beforehand.
         os.makedirs(os.path.join(home, "Halvark"), exist_ok=True)
         with open(os.path.join(home, "Halvark", "Parlino.conf"), "w") as f:
             f.write("[General]\nAskStartup=0\n")
         env = quiet_environment(home)
-        for _ in range(runs + 1):
-            start = time.time_ns()
-            done = subprocess.run([program], cwd=work, env=env, capture_output=True, text=True,
-                                  timeout=60)
-            fields = [line.split() for line in done.stdout.splitlines() if line.startswith("shown ")]
-            if not fields:
-                raise RuntimeError(f"{program} never reported its window: {done.stderr.strip()}")
-            times.append((int(fields[0][1]) - start) / 1e6)
-            memory.append(int(fields[0][2]))
-    # The first start warms the file cache for the rest.
-    return statistics.median(times[1:]), statistics.median(memory[1:])
+        # The first round warms the file cache for the rest and is not counted.
+        for round in range(runs + 1):
+            for program in programs:
+                start = time.time_ns()
+                done = subprocess.run([program], cwd=work, env=env, capture_output=True,
+                                      text=True, timeout=60)
+                fields = [l.split() for l in done.stdout.splitlines() if l.startswith("shown ")]
+                if not fields:
+                    raise RuntimeError(f"{program} never reported its window: {done.stderr.strip()}")
+                if round > 0:
+                    times[program].append((int(fields[0][1]) - start) / 1e6)
+                    memory[program].append(int(fields[0][2]))
+    return [(statistics.median(times[p]), statistics.median(memory[p])) for p in programs]
 
 
 def enter_to_result():
@@ -138,8 +148,9 @@ def main():
                      "(reported)", "-"))
 
     try:
-        ours_t, ours_m = start_up(os.path.join(BUILD, "parlino"), STARTUP_RUNS)
-        peer_t, peer_m = start_up(os.path.join(BENCH, "programs", "peer_empty_window"), STARTUP_RUNS)
+        (ours_t, ours_m), (peer_t, peer_m) = start_up(
+            [os.path.join(BUILD, "parlino"), os.path.join(BENCH, "programs", "peer_empty_window")],
+            STARTUP_RUNS)
         row("Start-up to window shown", ms(ours_t), "empty Qt window", ms(peer_t), ours_t / peer_t,
             "<= 1.3 x", lambda r: r <= 1.3)
         row("Resident memory then", f"{ours_m / 1024:.1f} MB", "empty Qt window",
