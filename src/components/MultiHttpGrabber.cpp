@@ -106,7 +106,7 @@ private:
     bool RaiseProgress(int32_t Position);
     template <class TNext>
     bool RaiseProgressSteps(TNext Next);
-    bool HandOverBlocks(bool Final);
+    bool HandOverBlocks(bool Final, bool EndOfBody = false);
     void Touch() { FLastActivity = std::chrono::steady_clock::now(); }
 
     // Queues the status event in Slot for the GUI thread, with Args after Sender, UserData and
@@ -341,12 +341,9 @@ void TMultiHttpThread::Finish(CURLcode Result)
         if (!RaiseProgress(0))
             return;
     }
-    if (!HandOverBlocks(true))
-        return;
     // A clean end is the read that returns nothing: one more report with the final count. A
     // failed read raises nothing, and what came so far is the result.
-    if (Result == CURLE_OK)
-        RaiseProgress(BytesRead);
+    HandOverBlocks(true, Result == CURLE_OK);
 }
 
 bool TMultiHttpThread::RaiseProgress(int32_t Position)
@@ -386,8 +383,9 @@ bool TMultiHttpThread::RaiseProgressSteps(TNext Next)
     return true;
 }
 
-// Reports the bytes gathered so far in whole blocks; with Final also the last, shorter one.
-bool TMultiHttpThread::HandOverBlocks(bool Final)
+// Reports the bytes gathered so far in whole blocks; with Final also the last, shorter one, and
+// with EndOfBody after them the final count once more, all in the same hand-over.
+bool TMultiHttpThread::HandOverBlocks(bool Final, bool EndOfBody)
 {
     const std::size_t Available = Buffer.size();
     auto NextBlock = [&](int32_t& Position) {
@@ -395,13 +393,13 @@ bool TMultiHttpThread::HandOverBlocks(bool Final)
             BytesRead += TMultiHttpGrabber::BlockSize;
         else if (Final && Available > (std::size_t)BytesRead)
             BytesRead = (int32_t)Available;
-        else
+        else if (!std::exchange(EndOfBody, false))
             return false;
         Position = BytesRead;
         return true;
     };
     const bool Due = Available - (std::size_t)BytesRead >= (std::size_t)TMultiHttpGrabber::BlockSize ||
-                     (Final && Available > (std::size_t)BytesRead);
+                     (Final && Available > (std::size_t)BytesRead) || EndOfBody;
     return !Due || RaiseProgressSteps(NextBlock);
 }
 
