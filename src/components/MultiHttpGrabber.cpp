@@ -597,7 +597,6 @@ std::size_t TMultiHttpThread::WriteCallback(char* Data, std::size_t Size, std::s
 
 TMultiHttpGrabber::TMultiHttpGrabber(std::shared_ptr<TDispatcher> Dispatcher) : FDispatcher(std::move(Dispatcher))
 {
-    HttpText::InitCurlOnce();
 }
 
 TMultiHttpGrabber::~TMultiHttpGrabber()
@@ -613,6 +612,9 @@ TMultiHttpGrabber::~TMultiHttpGrabber()
 
 void TMultiHttpGrabber::Download(int32_t UserData)
 {
+    // The transfer library (and its TLS library) is set up at the first download, not when the
+    // window creates its grabber: a program start that fetches nothing does not pay for it.
+    HttpText::InitCurlOnce();
     ReapFinished();
     // Nothing is thrown to the caller: every way this can fail ends in OnError.
     std::string Error;
