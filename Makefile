@@ -9,13 +9,16 @@ PACKAGES := cmake g++ make pkg-config qt6-base-dev libgl-dev libcurl4-openssl-de
             libjpeg-dev libgif-dev libgtest-dev libgmock-dev libbenchmark-dev \
             desktop-file-utils appstream dpkg-dev file
 
+# Only the benchmarks compare against these; make test builds without them.
+BENCH_PACKAGES := libpugixml-dev libtinyxml2-dev curl python3
+
 SUDO := $(if $(filter 0,$(shell id -u)),,sudo)
 
-.PHONY: deps build run test bench package clean
+.PHONY: deps bench-deps build run test bench package clean
 
-deps:
+deps bench-deps:
 	@missing=""; \
-	for p in $(PACKAGES); do \
+	for p in $(if $(filter bench-deps,$@),$(BENCH_PACKAGES),$(PACKAGES)); do \
 	  dpkg-query -W -f='$${Status}' $$p 2>/dev/null | grep -q 'install ok installed' || missing="$$missing $$p"; \
 	done; \
 	if [ -n "$$missing" ]; then \
@@ -44,8 +47,12 @@ test: build
 package: build
 	cd $(BUILD) && cpack -G DEB
 
-bench: build
-	@for b in $(BUILD)/bench/bench_*; do [ -x "$$b" ] && "$$b"; done
+# The peers are found when CMake configures, so a build folder made before they were installed
+# is configured again.
+bench: bench-deps deps
+	cmake -S . -B $(BUILD) $(CMAKE_FLAGS) > /dev/null
+	cmake --build $(BUILD) -j $(JOBS)
+	python3 bench/run_bench.py $(BUILD)
 
 clean:
 	rm -rf $(BUILD)

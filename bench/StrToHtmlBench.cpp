@@ -1,5 +1,6 @@
 // Reference decoding of a long request: the single walk against one replace-all pass per row of
-// the table. Both get the same text; the counters report bytes per second.
+// the table, and against copying the same bytes, the floor of any conversion that builds a new
+// string. All get the same text; the counters report bytes per second.
 
 #include "StrToHtml.h"
 
@@ -40,6 +41,19 @@ void BM_TextToHtmlRowByRow(benchmark::State& State)
     State.SetBytesProcessed(static_cast<int64_t>(State.iterations()) * State.range(0));
 }
 
+void BM_MemcpySameBytes(benchmark::State& State)
+{
+    const std::string Text = LongText(static_cast<std::size_t>(State.range(0)));
+    for (auto _ : State)
+    {
+        // A fresh string each time, as the conversion returns one: allocation plus memcpy.
+        std::string Copy;
+        Copy.assign(Text.data(), Text.size());
+        benchmark::DoNotOptimize(Copy.data());
+    }
+    State.SetBytesProcessed(static_cast<int64_t>(State.iterations()) * State.range(0));
+}
+
 void BM_HtmlToText(benchmark::State& State)
 {
     const std::string Text = TStrToHtml::TextToHtml(LongText(static_cast<std::size_t>(State.range(0))));
@@ -50,6 +64,7 @@ void BM_HtmlToText(benchmark::State& State)
 
 BENCHMARK(BM_TextToHtmlSingleWalk)->Arg(1 << 10)->Arg(1 << 16)->Arg(1 << 20);
 BENCHMARK(BM_TextToHtmlRowByRow)->Arg(1 << 10)->Arg(1 << 16)->Arg(1 << 20);
+BENCHMARK(BM_MemcpySameBytes)->Arg(1 << 20);
 BENCHMARK(BM_HtmlToText)->Arg(1 << 10)->Arg(1 << 16)->Arg(1 << 20);
 
 } // namespace

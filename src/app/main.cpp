@@ -2,6 +2,7 @@
 #include "AppTexts.h"
 #include "QtPlatformChoice.h"
 #include "SingleInstance.h"
+#include "StartupProbe.h"
 #include "frmMain.h"
 
 #include <QApplication>
@@ -75,6 +76,7 @@ int main(int argc, char** argv)
     QObject::connect(&notifier, &QSocketNotifier::activated, &frmMain, [&frmMain] { frmMain.EndSession(); });
 
     frmMain.show();
+    TStartupProbe::WatchIfAsked(frmMain);
     const int result = QApplication::exec();
     // The window goes before the lock does: a start from now on waits for the lock instead.
     instance.StopServing();

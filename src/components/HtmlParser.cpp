@@ -10,13 +10,17 @@ namespace
 {
 
 // Position (from 1) of the first Pattern in Text at or after From, or 0: also for an empty
-// Pattern or Text and a From below 1.
+// Pattern or Text and a From below 1. memmem skips ahead on the whole pattern, where a search on
+// its first byte stops at every "<" of a page.
 std::size_t Find(const std::string& Pattern, const std::string& Text, std::size_t From)
 {
-    if (Pattern.empty() || Text.empty() || From < 1)
+    if (Pattern.empty() || Text.empty() || From < 1 || From > Text.size())
         return 0;
-    const std::size_t Pos = Text.find(Pattern, From - 1);
-    return Pos == std::string::npos ? 0 : Pos + 1;
+    const char* Start = Text.data() + (From - 1);
+    const std::size_t Left = Text.size() - (From - 1);
+    const void* Found = Pattern.size() == 1 ? std::memchr(Start, Pattern[0], Left)
+                                            : memmem(Start, Left, Pattern.data(), Pattern.size());
+    return Found ? static_cast<std::size_t>(static_cast<const char*>(Found) - Text.data()) + 1 : 0;
 }
 
 std::string ReadJoinedLines(const std::string& FileName)
@@ -76,6 +80,13 @@ void THtmlParser::ParseFile()
 
 void THtmlParser::ParseText(const std::string& Text)
 {
+    // A parse started by a handler of another one takes FMatches over; the other parse goes on
+    // reporting from a copy of its matches, made only now that it is needed.
+    if (FKeepFor)
+    {
+        *FKeepFor = FMatches;
+        FKeepFor = nullptr;
+    }
     // Matches of an earlier parse may name keys that have since been cleared, so they never
     // outlive the parse that found them.
     FMatches.clear();
@@ -95,24 +106,45 @@ void THtmlParser::ParseText(const std::string& Text)
             P = Find(Inf.OpenMarker, Text, P + Inf.OpenMarker.size());
         }
     }
-    // Stable, so occurrences of two keys at one position come in the order of the keys.
-    std::stable_sort(FMatches.begin(), FMatches.end(),
-                     [](const TTagMatch& A, const TTagMatch& B) { return A.MarkerStart < B.MarkerStart; });
+    // Stable, so occurrences of two keys at one position come in the order of the keys. The
+    // occurrences of a single key are in order already.
+    if (FKeys.size() > 1)
+        std::stable_sort(FMatches.begin(), FMatches.end(), [](const TTagMatch& A, const TTagMatch& B) {
+            return A.MarkerStart < B.MarkerStart;
+        });
 
     // A handler may change the keys or start another parse; the reports of this one go on from
-    // copies of its matches and keywords.
-    const std::vector<TTagMatch> Found = FMatches;
+    // a copy of its keywords, and from Kept once another parse has taken FMatches over.
     std::vector<std::string> Keywords;
     Keywords.reserve(FKeys.size());
     for (const TKey& Key : FKeys)
         Keywords.push_back(Key.Keyword);
-
-    for (const TTagMatch& Match : Found)
+    std::vector<TTagMatch> Kept;
+    struct TKeeping
     {
-        std::string Results;
+        THtmlParser& Parser;
+        std::vector<TTagMatch>& Kept;
+        ~TKeeping()
+        {
+            if (Parser.FKeepFor == &Kept)
+                Parser.FKeepFor = nullptr;
+        }
+    } Keeping{*this, Kept};
+    FKeepFor = &Kept;
+
+    // One piece buffer for every report: assigning reuses its room instead of allocating per tag.
+    std::string Results;
+    const std::vector<TTagMatch>* Found = &FMatches;
+    for (std::size_t Index = 0; Index < Found->size(); ++Index)
+    {
+        const TTagMatch Match = (*Found)[Index];
         if (Match.TextEnd > Match.TextStart)
-            Results = Text.substr(Match.TextStart - 1, Match.TextEnd - Match.TextStart);
+            Results.assign(Text, Match.TextStart - 1, Match.TextEnd - Match.TextStart);
+        else
+            Results.clear();
         if (OnKeyFound)
             OnKeyFound(this, Keywords[Match.KeyIndex], Results, Text);
+        if (Found == &FMatches && FKeepFor != &Kept)
+            Found = &Kept;
     }
 }

@@ -78,5 +78,7 @@ private:
 
     std::vector<TKey> FKeys;
     std::vector<TTagMatch> FMatches;
+    // While a parse reports, where a parse started by one of its handlers copies FMatches first.
+    std::vector<TTagMatch>* FKeepFor = nullptr;
     std::string FFileName;
 };

@@ -17,6 +17,7 @@
 #include <cstring>
 #include <mutex>
 #include <thread>
+#include <utility>
 
 using HttpText::EncodeRequestTarget;
 using HttpText::OneLine;
@@ -103,7 +104,9 @@ private:
     CURLcode Transfer();
     void Finish(CURLcode Result);
     bool RaiseProgress(int32_t Position);
-    bool HandOverBlocks(bool Final);
+    template <class TNext>
+    bool RaiseProgressSteps(TNext Next);
+    bool HandOverBlocks(bool Final, bool EndOfBody = false);
     void Touch() { FLastActivity = std::chrono::steady_clock::now(); }
 
     // Queues the status event in Slot for the GUI thread, with Args after Sender, UserData and
@@ -338,24 +341,38 @@ void TMultiHttpThread::Finish(CURLcode Result)
         if (!RaiseProgress(0))
             return;
     }
-    if (!HandOverBlocks(true))
-        return;
     // A clean end is the read that returns nothing: one more report with the final count. A
     // failed read raises nothing, and what came so far is the result.
-    if (Result == CURLE_OK)
-        RaiseProgress(BytesRead);
+    HandOverBlocks(true, Result == CURLE_OK);
 }
 
 bool TMultiHttpThread::RaiseProgress(int32_t Position)
 {
+    bool Due = true;
+    return RaiseProgressSteps([&](int32_t& Next) {
+        Next = Position;
+        return std::exchange(Due, false);
+    });
+}
+
+// Raises OnProgress on the GUI thread for every position Next gives (false when none is left),
+// all in one hand-over, and stops at the first handler that ends the download. The handlers see
+// what one hand-over per report would show them; the worker waits for the GUI thread once per
+// batch instead of once per block, which is what a large body costs.
+template <class TNext>
+bool TMultiHttpThread::RaiseProgressSteps(TNext Next)
+{
     TMultiHttpGrabber* Grabber = Request.Grabber;
     bool HandlerFailed = false;
     bool Ran = FDispatcher->RunAndWait([&] {
-        if (Grabber->OnProgress)
-            HandlerFailed = !Guarded([&] {
-                Grabber->OnProgress(Grabber, Request.UserData, Position, Request.TotalSize, Request.Url,
-                                    ContinueFlag);
-            });
+        int32_t Position = 0;
+        while (ContinueFlag && !HandlerFailed && Next(Position)) {
+            if (Grabber->OnProgress)
+                HandlerFailed = !Guarded([&] {
+                    Grabber->OnProgress(Grabber, Request.UserData, Position, Request.TotalSize, Request.Url,
+                                        ContinueFlag);
+                });
+        }
     });
     Touch();
     if (!Ran || HandlerFailed || !ContinueFlag) {
@@ -366,19 +383,24 @@ bool TMultiHttpThread::RaiseProgress(int32_t Position)
     return true;
 }
 
-// Reports the bytes gathered so far in whole blocks; with Final also the last, shorter one.
-bool TMultiHttpThread::HandOverBlocks(bool Final)
+// Reports the bytes gathered so far in whole blocks; with Final also the last, shorter one, and
+// with EndOfBody after them the final count once more, all in the same hand-over.
+bool TMultiHttpThread::HandOverBlocks(bool Final, bool EndOfBody)
 {
-    while (Buffer.size() - (std::size_t)BytesRead >= (std::size_t)TMultiHttpGrabber::BlockSize) {
-        BytesRead += TMultiHttpGrabber::BlockSize;
-        if (!RaiseProgress(BytesRead))
+    const std::size_t Available = Buffer.size();
+    auto NextBlock = [&](int32_t& Position) {
+        if (Available - (std::size_t)BytesRead >= (std::size_t)TMultiHttpGrabber::BlockSize)
+            BytesRead += TMultiHttpGrabber::BlockSize;
+        else if (Final && Available > (std::size_t)BytesRead)
+            BytesRead = (int32_t)Available;
+        else if (!std::exchange(EndOfBody, false))
             return false;
-    }
-    if (Final && Buffer.size() > (std::size_t)BytesRead) {
-        BytesRead = (int32_t)Buffer.size();
-        return RaiseProgress(BytesRead);
-    }
-    return true;
+        Position = BytesRead;
+        return true;
+    };
+    const bool Due = Available - (std::size_t)BytesRead >= (std::size_t)TMultiHttpGrabber::BlockSize ||
+                     (Final && Available > (std::size_t)BytesRead) || EndOfBody;
+    return !Due || RaiseProgressSteps(NextBlock);
 }
 
 template <class TEvent, class... TArgs>
@@ -575,7 +597,6 @@ std::size_t TMultiHttpThread::WriteCallback(char* Data, std::size_t Size, std::s
 
 TMultiHttpGrabber::TMultiHttpGrabber(std::shared_ptr<TDispatcher> Dispatcher) : FDispatcher(std::move(Dispatcher))
 {
-    HttpText::InitCurlOnce();
 }
 
 TMultiHttpGrabber::~TMultiHttpGrabber()
@@ -591,6 +612,9 @@ TMultiHttpGrabber::~TMultiHttpGrabber()
 
 void TMultiHttpGrabber::Download(int32_t UserData)
 {
+    // The transfer library (and its TLS library) is set up at the first download, not when the
+    // window creates its grabber: a program start that fetches nothing does not pay for it.
+    HttpText::InitCurlOnce();
     ReapFinished();
     // Nothing is thrown to the caller: every way this can fail ends in OnError.
     std::string Error;

@@ -110,21 +110,6 @@ bool TextToInt64(const std::string& Text, int64_t& Number)
     return true;
 }
 
-// Frees a subtree without recursion: every node's children are taken out of it before the node
-// itself goes, so no destructor ever has more than one level below it.
-void ReleaseNodes(std::vector<std::unique_ptr<TSimpleXmlElem>>& Pending,
-                  std::vector<std::unique_ptr<TSimpleXmlElem>> (*TakeChildren)(TSimpleXmlElem&))
-{
-    while (!Pending.empty())
-    {
-        std::unique_ptr<TSimpleXmlElem> Node = std::move(Pending.back());
-        Pending.pop_back();
-        for (auto& Child : TakeChildren(*Node))
-            Pending.push_back(std::move(Child));
-        Node.reset();
-    }
-}
-
 } // namespace
 
 // ---- TSimpleXmlProp ----
@@ -160,6 +145,9 @@ TSimpleXmlProp* TSimpleXmlProps::ItemByName(const std::string& Name) const
 
 TSimpleXmlProp* TSimpleXmlProps::Add(const std::string& Name, const std::string& Value)
 {
+    // Elements seldom carry more than a few attributes: one allocation instead of regrowing.
+    if (FEntries.empty())
+        FEntries.reserve(4);
     FEntries.emplace_back(Name, std::make_unique<TSimpleXmlProp>(this, Name, Value));
     FIndexValid = false;
     return FEntries.back().second.get();
@@ -217,25 +205,31 @@ TSimpleXmlElem* TSimpleXmlElems::ItemByName(const std::string& Name) const
 
 void TSimpleXmlElems::Clear()
 {
+    // Every entry's subtree is taken apart on its own, level by level, so no destructor ever has
+    // more than one level below it and depth costs no stack. The working list only ever holds
+    // part of one subtree: a large block freed among many small frees would make the allocator
+    // merge all of them at once, which costs more than the frees themselves.
     std::vector<std::unique_ptr<TSimpleXmlElem>> Pending;
-    Pending.reserve(FEntries.size());
-    // Released last to first, so the first entry is the first one taken from the list.
     for (auto It = FEntries.rbegin(); It != FEntries.rend(); ++It)
+    {
         Pending.push_back(std::move(It->second));
+        while (!Pending.empty())
+        {
+            std::unique_ptr<TSimpleXmlElem> Node = std::move(Pending.back());
+            Pending.pop_back();
+            if (Node->FItems)
+            {
+                auto& Children = Node->FItems->FEntries;
+                for (auto Child = Children.rbegin(); Child != Children.rend(); ++Child)
+                    Pending.push_back(std::move(Child->second));
+                Children.clear();
+                Node->FItems->FIndexValid = false;
+            }
+        }
+    }
     FEntries.clear();
     FIndex.clear();
     FIndexValid = false;
-    ReleaseNodes(Pending, [](TSimpleXmlElem& Node) {
-        std::vector<std::unique_ptr<TSimpleXmlElem>> Children;
-        if (Node.FItems)
-        {
-            for (auto It = Node.FItems->FEntries.rbegin(); It != Node.FItems->FEntries.rend(); ++It)
-                Children.push_back(std::move(It->second));
-            Node.FItems->FEntries.clear();
-            Node.FItems->FIndexValid = false;
-        }
-        return Children;
-    });
 }
 
 void TSimpleXmlElems::Append(std::unique_ptr<TSimpleXmlElem> Elem)
@@ -478,41 +472,46 @@ void TSimpleXml::LoadFromFile(const std::string& FileName)
     std::ifstream File(FileName, std::ios::binary);
     if (!File)
         throw std::runtime_error("Cannot open file \"" + FileName + "\". " + std::strerror(errno));
-    std::stringstream Memory;
-    Memory << File.rdbuf();
+    std::string Text;
+    char Block[65536];
+    while (File.read(Block, sizeof Block) || File.gcount() > 0)
+        Text.append(Block, static_cast<size_t>(File.gcount()));
     if (File.bad())
         throw std::runtime_error("Cannot read file \"" + FileName + "\".");
-    Memory.seekg(0);
-    LoadFromStream(Memory);
+    LoadFromString(Text);
 }
 
 void TSimpleXml::LoadFromString(const std::string& Text)
 {
-    std::istringstream Stream(Text);
-    LoadFromStream(Stream);
+    // Read in place: the text is complete already, so no stream needs to copy it.
+    TSimpleXmlReader Reader(Text.data(), Text.size());
+    Load(Reader, 0);
 }
 
 void TSimpleXml::LoadFromStream(std::istream& Stream)
+{
+    const std::streamoff Start = Stream.tellg();
+    const int64_t Base = Start < 0 ? 0 : static_cast<int64_t>(Start);
+    TSimpleXmlReader::FromStream(Stream, [&](TSimpleXmlReader& Reader) { Load(Reader, Base); });
+}
+
+void TSimpleXml::Load(TSimpleXmlReader& Reader, int64_t Base)
 {
     FRoot->Clear();
     FRoot->FValue.clear();
     FRoot->FPrefix.clear();
     FProlog->Clear();
 
-    const std::streamoff Start = Stream.tellg();
-    const int64_t Base = Start < 0 ? 0 : static_cast<int64_t>(Start);
     const bool Progress = static_cast<bool>(OnLoadProgress);
     TSimpleXml* const Document = Progress || OnTagParsed || OnValueParsed ? this : nullptr;
-    TSimpleXmlReader::FromStream(Stream, [&](TSimpleXmlReader& Reader) {
-        const int64_t Total = Base + static_cast<int64_t>(Reader.Size());
-        if (Progress)
-            DoLoadProgress(Base, Total);
-        Reader.ReadProlog(*FProlog);
-        // Whatever follows the root element is left unread.
-        Reader.ReadElement(*FRoot, Document);
-        if (Progress)
-            DoLoadProgress(Base + static_cast<int64_t>(Reader.Position()), Total);
-    });
+    const int64_t Total = Base + static_cast<int64_t>(Reader.Size());
+    if (Progress)
+        DoLoadProgress(Base, Total);
+    Reader.ReadProlog(*FProlog);
+    // Whatever follows the root element is left unread.
+    Reader.ReadElement(*FRoot, Document);
+    if (Progress)
+        DoLoadProgress(Base + static_cast<int64_t>(Reader.Position()), Total);
 }
 
 void TSimpleXml::SaveToFile(const std::string& FileName)
@@ -545,11 +544,42 @@ void TSimpleXml::SaveToStream(std::ostream& Stream)
     OnSaveProgress(this, FSaveTotal, FSaveTotal);
 }
 
+namespace
+{
+
+// A stream that appends to a string: the text is built in place instead of in a string stream
+// and copied out of it at the end.
+class TStringSink : public std::streambuf
+{
+public:
+    explicit TStringSink(std::string& Out) : FOut(Out) {}
+
+protected:
+    int_type overflow(int_type C) override
+    {
+        if (!traits_type::eq_int_type(C, traits_type::eof()))
+            FOut.push_back(traits_type::to_char_type(C));
+        return traits_type::not_eof(C);
+    }
+    std::streamsize xsputn(const char* Data, std::streamsize Count) override
+    {
+        FOut.append(Data, static_cast<size_t>(Count));
+        return Count;
+    }
+
+private:
+    std::string& FOut;
+};
+
+} // namespace
+
 std::string TSimpleXml::SaveToString()
 {
-    std::ostringstream Stream;
+    std::string Text;
+    TStringSink Sink(Text);
+    std::ostream Stream(&Sink);
     SaveToStream(Stream);
-    return Stream.str();
+    return Text;
 }
 
 void TSimpleXml::DoLoadProgress(int64_t Position, int64_t Total)

@@ -53,7 +53,7 @@ public:
     // follows the new name.
     void SetName(const std::string& Name);
     const std::string& Value() const { return FValue; }
-    void SetValue(const std::string& Value) { FValue = Value; }
+    void SetValue(std::string Value) { FValue = std::move(Value); }
     TSimpleXmlProps* Parent() const { return FParent; }
     const std::string& Prefix() const { return FPrefix; }
     void SetPrefix(const std::string& Prefix) { FPrefix = Prefix; }
@@ -362,6 +362,9 @@ public:
 private:
     friend class TSimpleXmlWriter;
 
+    // Empties the document and reads it from Reader; Base is where the reader's data starts in
+    // its stream, for the progress positions.
+    void Load(TSimpleXmlReader& Reader, int64_t Base);
     void DoLoadProgress(int64_t Position, int64_t Total);
     void DoSaveProgress();
 

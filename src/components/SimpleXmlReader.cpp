@@ -2,7 +2,6 @@
 
 #include <cstring>
 #include <istream>
-#include <iterator>
 #include <string_view>
 #include <vector>
 
@@ -48,24 +47,24 @@ int HexDigit(unsigned char C)
 // The text of a character reference as a number: decimal, or hexadecimal after "x" or "0x".
 // Numbers too large for 64 bits still count as numbers (they are dropped like any other
 // unknown code), so they saturate instead of failing.
-bool ReferenceNumber(const std::string& Text, uint64_t& Number)
+bool ReferenceNumber(const char* Text, size_t Size, uint64_t& Number)
 {
     size_t I = 0;
     unsigned Base = 10;
-    if (Text.size() >= 2 && Text[0] == '0' && (Text[1] == 'x' || Text[1] == 'X'))
+    if (Size >= 2 && Text[0] == '0' && (Text[1] == 'x' || Text[1] == 'X'))
     {
         I = 2;
         Base = 16;
     }
-    else if (!Text.empty() && (Text[0] == 'x' || Text[0] == 'X'))
+    else if (Size >= 1 && (Text[0] == 'x' || Text[0] == 'X'))
     {
         I = 1;
         Base = 16;
     }
-    if (I >= Text.size())
+    if (I >= Size)
         return false;
     Number = 0;
-    for (; I < Text.size(); ++I)
+    for (; I < Size; ++I)
     {
         const int Digit = Base == 16 ? HexDigit(static_cast<unsigned char>(Text[I]))
                                      : (IsDigit(static_cast<unsigned char>(Text[I])) ? Text[I] - '0' : -1);
@@ -79,14 +78,6 @@ bool ReferenceNumber(const std::string& Text, uint64_t& Number)
     return true;
 }
 
-std::string LowerCase(std::string Text)
-{
-    for (char& C : Text)
-        if (C >= 'A' && C <= 'Z')
-            C = static_cast<char>(C - 'A' + 'a');
-    return Text;
-}
-
 std::string TrimControls(const std::string& Text)
 {
     size_t First = 0;
@@ -98,111 +89,116 @@ std::string TrimControls(const std::string& Text)
     return Text.substr(First, Last - First);
 }
 
+// Appends a run of a name to Name; each colon in it makes what Name holds so far the prefix.
+void SplitName(const char* Run, const char* RunEnd, std::string& Name, std::string& Prefix)
+{
+    while (const char* Colon = static_cast<const char*>(std::memchr(Run, ':', static_cast<size_t>(RunEnd - Run))))
+    {
+        Name.append(Run, Colon);
+        Prefix = std::move(Name);
+        Name.clear();
+        Run = Colon + 1;
+    }
+    Name.append(Run, RunEnd);
+}
+
 const char* const CommentEnd = "Invalid Comment: Unexpected end of data";
 const char* const CDataEnd = "Invalid CDATA: Unexpected end of data";
 const char* const SheetEnd = "Invalid Stylesheet: Unexpected end of data";
 
 } // namespace
 
-std::string DecodeXmlText(const std::string& Text, bool CollapseBlanks)
+namespace
 {
-    enum class TState { Outside, AfterAmpersand, InReference };
-    TState State = TState::Outside;
-    bool Numeric = false;
-    std::string Reference;
-    std::string Result;
-    Result.reserve(Text.size());
 
-    auto IsLineOrSpace = [](unsigned char C) { return C == 10 || C == 13 || C == 32; };
-    auto Plain = [&](unsigned char C) {
-        if (C == '&')
-        {
-            State = TState::AfterAmpersand;
-            Numeric = false;
-            Reference.clear();
-            return;
-        }
-        if (CollapseBlanks && IsLineOrSpace(C) && !Result.empty() &&
-            IsLineOrSpace(static_cast<unsigned char>(Result.back())))
-            return;
-        Result += static_cast<char>(C);
-    };
-    auto WriteBack = [&] {
-        Result += '&';
-        if (Numeric)
-            Result += '#';
-        Result += Reference;
-    };
+bool IsLineOrSpace(char C)
+{
+    return C == 10 || C == 13 || C == 32;
+}
 
-    for (const char Ch : Text)
+// The decoded text is never longer than the raw one (a reference shrinks or is written back as it
+// was read), so it is written straight into a string of the raw size that is cut down at the end.
+std::string DecodeRange(const char* Data, size_t Size, bool CollapseBlanks)
+{
+    std::string Result(Size, '\0');
+    char* const Begin = &Result[0];
+    char* Out = Begin;
+    const char* P = Data;
+    const char* const End = Data + Size;
+    while (P < End)
     {
-        const auto C = static_cast<unsigned char>(Ch);
-        switch (State)
+        const char* Ampersand = static_cast<const char*>(std::memchr(P, '&', static_cast<size_t>(End - P)));
+        if (!Ampersand)
+            Ampersand = End;
+        if (!CollapseBlanks)
         {
-        case TState::Outside:
-            Plain(C);
+            std::memcpy(Out, P, static_cast<size_t>(Ampersand - P));
+            Out += Ampersand - P;
+        }
+        else
+        {
+            for (; P < Ampersand; ++P)
+                if (!(IsLineOrSpace(*P) && Out != Begin && IsLineOrSpace(Out[-1])))
+                    *Out++ = *P;
+        }
+        P = Ampersand;
+        if (P == End)
             break;
-        case TState::AfterAmpersand:
-            if (C == '#')
-            {
-                Numeric = true;
-                State = TState::InReference;
-            }
-            else if (IsLetter(C))
-            {
-                Reference = Byte(C);
-                State = TState::InReference;
-            }
-            else
-            {
-                Result += '&';
-                State = TState::Outside;
-                Plain(C);
-            }
-            break;
-        case TState::InReference:
-            if (IsLetter(C) || IsDigit(C))
-            {
-                Reference += static_cast<char>(C);
-            }
-            else if (C == ';')
-            {
-                State = TState::Outside;
-                uint64_t Number = 0;
-                if (ReferenceNumber(Reference, Number))
-                {
-                    // Only these codes are known; every other number is dropped.
-                    if (Number <= 100 || Number == 232 || Number == 233)
-                        Result += static_cast<char>(Number);
-                }
-                else
-                {
-                    const std::string Name = LowerCase(Reference);
-                    if (Name == "lt")
-                        Result += '<';
-                    else if (Name == "gt")
-                        Result += '>';
-                    else
-                    {
-                        WriteBack();
-                        Result += ';';
-                    }
-                }
-            }
-            else
-            {
-                WriteBack();
-                State = TState::Outside;
-                Plain(C);
-            }
-            break;
+
+        // A reference is "&", then "#" or a letter, then letters and digits, then ";".
+        ++P;
+        if (P == End || (*P != '#' && !IsLetter(static_cast<unsigned char>(*P))))
+        {
+            *Out++ = '&';
+            continue;
+        }
+        const bool Numeric = *P == '#';
+        const char* const Name = Numeric ? P + 1 : P;
+        const char* Q = P + 1;
+        while (Q < End && (IsLetter(static_cast<unsigned char>(*Q)) || IsDigit(static_cast<unsigned char>(*Q))))
+            ++Q;
+        const size_t NameSize = static_cast<size_t>(Q - Name);
+        auto WriteBack = [&] {
+            *Out++ = '&';
+            if (Numeric)
+                *Out++ = '#';
+            std::memcpy(Out, Name, NameSize);
+            Out += NameSize;
+        };
+        if (Q == End || *Q != ';')
+        {
+            // Not closed: the reference stays as written and the byte after it is read again.
+            WriteBack();
+            P = Q;
+            continue;
+        }
+        P = Q + 1;
+        uint64_t Number = 0;
+        if (ReferenceNumber(Name, NameSize, Number))
+        {
+            // Only these codes are known; every other number is dropped.
+            if (Number <= 100 || Number == 232 || Number == 233)
+                *Out++ = static_cast<char>(Number);
+        }
+        else if (NameSize == 2 && (Name[1] | 0x20) == 't' && ((Name[0] | 0x20) == 'l' || (Name[0] | 0x20) == 'g'))
+        {
+            *Out++ = (Name[0] | 0x20) == 'l' ? '<' : '>';
+        }
+        else
+        {
+            WriteBack();
+            *Out++ = ';';
         }
     }
-    if (State == TState::AfterAmpersand)
-        Result += '&';
-    else if (State == TState::InReference)
-        WriteBack();
+    Result.resize(static_cast<size_t>(Out - Begin));
     return Result;
+}
+
+} // namespace
+
+std::string DecodeXmlText(const std::string& Text, bool CollapseBlanks)
+{
+    return DecodeRange(Text.data(), Text.size(), CollapseBlanks);
 }
 
 struct TSimpleXmlReader::TOpenElement
@@ -211,6 +207,10 @@ struct TSimpleXmlReader::TOpenElement
     std::string Name;
     std::string Prefix;
     std::string TagText;
+    // The first node of the content, while it is text: most elements hold nothing else and take
+    // it as their value, so it becomes a node only when something follows it.
+    std::string Text;
+    bool HasText = false;
 };
 
 TSimpleXmlReader::TSimpleXmlReader(const char* Data, size_t Size) : FData(Data), FSize(Size)
@@ -225,7 +225,20 @@ int64_t TSimpleXmlReader::StreamStart(std::istream& Stream)
 
 std::string TSimpleXmlReader::StreamRest(std::istream& Stream)
 {
-    return std::string(std::istreambuf_iterator<char>(Stream), std::istreambuf_iterator<char>());
+    std::string Rest;
+    std::streambuf* Buffer = Stream.rdbuf();
+    if (!Buffer)
+        return Rest;
+    // Taken in blocks: a large document is not read a byte at a time.
+    char Block[65536];
+    for (;;)
+    {
+        const std::streamsize Count = Buffer->sgetn(Block, sizeof Block);
+        if (Count <= 0)
+            break;
+        Rest.append(Block, static_cast<size_t>(Count));
+    }
+    return Rest;
 }
 
 void TSimpleXmlReader::StreamSeek(std::istream& Stream, int64_t Start, size_t Consumed)
@@ -329,6 +342,17 @@ TSimpleXmlReader::TStartTag TSimpleXmlReader::ReadStartTag(TSimpleXmlElem& Elem,
         throw TSimpleXmlInvalid("Invalid XML Element: Malformed tag found (no valid name)");
     for (;;)
     {
+        // The name and anything else that is neither a blank, "/" nor ">" is taken a run at a time.
+        const size_t RunStart = FPos;
+        while (!AtEnd() && !IsBlank(Peek()) && Peek() != '/' && Peek() != '>')
+            ++FPos;
+        if (FPos > RunStart)
+        {
+            const char* Run = FData + RunStart;
+            const char* const RunEnd = FData + FPos;
+            TagText.append(Run, RunEnd);
+            SplitName(Run, RunEnd, Name, Prefix);
+        }
         if (AtEnd())
             return TStartTag::Truncated;
         C = Peek();
@@ -348,22 +372,9 @@ TSimpleXmlReader::TStartTag TSimpleXmlReader::ReadStartTag(TSimpleXmlElem& Elem,
             ++FPos;
             return TStartTag::Closed;
         }
-        else if (C == '>')
-        {
-            return TStartTag::Open;
-        }
         else
         {
-            TagText += static_cast<char>(C);
-            if (C == ':')
-            {
-                Prefix = Name;
-                Name.clear();
-            }
-            else
-            {
-                Name += static_cast<char>(C);
-            }
+            return TStartTag::Open;
         }
     }
 }
@@ -371,7 +382,7 @@ TSimpleXmlReader::TStartTag TSimpleXmlReader::ReadStartTag(TSimpleXmlElem& Elem,
 void TSimpleXmlReader::FinishElement(TSimpleXmlElem& Elem, const std::string& Name,
                                      const std::string& Prefix, const std::string& TagText,
                                      const std::string& EndTagName, bool HasContent,
-                                     TSimpleXml* Document)
+                                     TSimpleXml* Document, std::string* Text)
 {
     std::string Value;
     if (HasContent)
@@ -380,28 +391,43 @@ void TSimpleXmlReader::FinishElement(TSimpleXmlElem& Elem, const std::string& Na
         if (EndTagName != TagText)
             throw TSimpleXmlInvalid("Invalid XML Element: Erroneous end of tag, expecting </" +
                                     TagText + "> but </" + EndTagName + "> found.");
-        if (Elem.FItems && Elem.FItems->Count() == 1)
+        if (Text)
         {
-            if (auto* Text = dynamic_cast<TSimpleXmlElemText*>(Elem.FItems->Item(0)))
+            Value = std::move(*Text);
+        }
+        else if (Elem.FItems && Elem.FItems->Count() == 1)
+        {
+            if (auto* Node = dynamic_cast<TSimpleXmlElemText*>(Elem.FItems->Item(0)))
             {
-                Value = Text->Value();
+                Value = std::move(Node->FValue);
                 Elem.FItems->Clear();
             }
         }
     }
     Elem.SetName(Name);
-    Elem.FValue = Value;
+    Elem.FValue = std::move(Value);
     Elem.FPrefix = Prefix;
     if (Document)
     {
         if (Document->OnTagParsed)
             Document->OnTagParsed(Document, Name);
         if (Document->OnValueParsed)
-            Document->OnValueParsed(Document, Name, Value);
+            Document->OnValueParsed(Document, Name, Elem.FValue);
     }
 }
 
-TSimpleXmlReader::TNextNode TSimpleXmlReader::ReadNextNode(TSimpleXmlElems& List,
+void TSimpleXmlReader::KeepPendingText(TSimpleXmlElems& List, TOpenElement* Owner)
+{
+    if (!Owner || !Owner->HasText)
+        return;
+    auto Node = std::make_unique<TSimpleXmlElemText>();
+    Node->FParent = List.FParent;
+    Node->FValue = std::move(Owner->Text);
+    Owner->HasText = false;
+    List.Append(std::move(Node));
+}
+
+TSimpleXmlReader::TNextNode TSimpleXmlReader::ReadNextNode(TSimpleXmlElems& List, TOpenElement* Owner,
                                                            TOpenElement& Opened,
                                                            std::string& EndTagName)
 {
@@ -414,6 +440,13 @@ TSimpleXmlReader::TNextNode TSimpleXmlReader::ReadNextNode(TSimpleXmlElems& List
     const size_t Start = FPos;
     if (Peek() != '<')
     {
+        if (Owner && !Owner->HasText && List.Count() == 0)
+        {
+            Owner->Text = ReadTextValue();
+            Owner->HasText = true;
+            return TNextNode::Appended;
+        }
+        KeepPendingText(List, Owner);
         auto Node = std::make_unique<TSimpleXmlElemText>();
         Node->FParent = List.FParent;
         ReadText(*Node, nullptr);
@@ -424,6 +457,19 @@ TSimpleXmlReader::TNextNode TSimpleXmlReader::ReadNextNode(TSimpleXmlElems& List
     enum class TKind { Element, Comment, CData };
     TKind Kind = TKind::Element;
     size_t Length = 1;
+    // Only "<!" can open a comment or CDATA section: any other start tag just runs to the end
+    // of its name.
+    if (Start + 1 < FSize && FData[Start + 1] != '!' && FData[Start + 1] != '/')
+    {
+        Length = 2;
+        while (Start + Length < FSize)
+        {
+            const char C = FData[Start + Length];
+            if (C == ' ' || C == ':' || C == '>' || C == '/')
+                break;
+            ++Length;
+        }
+    }
     for (;;)
     {
         if (Start + Length >= FSize)
@@ -467,6 +513,8 @@ TSimpleXmlReader::TNextNode TSimpleXmlReader::ReadNextNode(TSimpleXmlElems& List
         }
     }
 
+    // Something other than the end of the content follows: text kept aside goes first.
+    KeepPendingText(List, Owner);
     FPos = Start;
     if (Kind != TKind::Element)
     {
@@ -509,10 +557,11 @@ void TSimpleXmlReader::ReadChildList(TSimpleXmlElems& List, std::string& EndTagN
     std::vector<TOpenElement> Open;
     for (;;)
     {
-        TSimpleXmlElems& Current = Open.empty() ? List : Open.back().Elem->Items();
+        TOpenElement* Owner = Open.empty() ? nullptr : &Open.back();
+        TSimpleXmlElems& Current = Owner ? Owner->Elem->Items() : List;
         TOpenElement Opened;
         std::string EndTag;
-        switch (ReadNextNode(Current, Opened, EndTag))
+        switch (ReadNextNode(Current, Owner, Opened, EndTag))
         {
         case TNextNode::Appended:
             break;
@@ -530,7 +579,7 @@ void TSimpleXmlReader::ReadChildList(TSimpleXmlElems& List, std::string& EndTagN
                 TOpenElement Done = std::move(Open.back());
                 Open.pop_back();
                 FinishElement(*Done.Elem, Done.Name, Done.Prefix, Done.TagText, EndTag, true,
-                              nullptr);
+                              nullptr, Done.HasText ? &Done.Text : nullptr);
                 TSimpleXmlElems& Parent = Open.empty() ? List : Open.back().Elem->Items();
                 Parent.Append(std::move(Done.Elem));
             }
@@ -552,80 +601,69 @@ void TSimpleXmlReader::ReadElement(TSimpleXmlElem& Elem, TSimpleXml* Document)
 
 void TSimpleXmlReader::ReadProperties(TSimpleXmlProps& Props)
 {
-    enum class TState { Between, InName, AfterEquals };
-    TState State = TState::Between;
+    auto Unexpected = [](unsigned char C) {
+        return TSimpleXmlInvalid("Invalid XML Element: Unexpected character in properties declaration (" +
+                                 Byte(C) + " found).");
+    };
     std::string Name, Prefix;
-    while (!AtEnd())
+    for (;;)
     {
-        const unsigned char C = Peek();
-        switch (State)
-        {
-        case TState::Between:
-            if (IsBlank(C))
-                break;
-            if (C == '/' || C == '>' || C == '?')
-                return;
-            if (!IsAttributeNameChar(C))
-                throw TSimpleXmlInvalid(
-                    "Invalid XML Element: Unexpected character in properties declaration (" +
-                    Byte(C) + " found).");
-            Name = Byte(C);
-            Prefix.clear();
-            State = TState::InName;
-            break;
-        case TState::InName:
-            if (IsAttributeNameChar(C))
-                Name += static_cast<char>(C);
-            else if (C == ':')
-            {
-                Prefix = Name;
-                Name.clear();
-            }
-            else if (C == '=')
-                State = TState::AfterEquals;
-            else
-                throw TSimpleXmlInvalid(
-                    "Invalid XML Element: Unexpected character in properties declaration (" +
-                    Byte(C) + " found).");
-            break;
-        case TState::AfterEquals:
-        {
-            if (C != '"' && C != '\'')
-                throw TSimpleXmlInvalid("Invalid XML Element: Unexpected character in property "
-                                        "declaration. Expecting \" or ' but " +
-                                        Byte(C) + " found.");
-            const size_t ValueStart = FPos + 1;
-            const void* Close = std::memchr(FData + ValueStart, C, FSize - ValueStart);
-            if (!Close)
-            {
-                FPos = FSize;
-                return;
-            }
-            const size_t ValueEnd = static_cast<size_t>(static_cast<const char*>(Close) - FData);
-            TSimpleXmlProp* Prop = Props.Add(
-                Name, DecodeXmlText(std::string(FData + ValueStart, ValueEnd - ValueStart), false));
-            Prop->SetPrefix(Prefix);
-            FPos = ValueEnd;
-            State = TState::Between;
-            break;
-        }
-        }
+        SkipBlanks();
+        if (AtEnd())
+            return;
+        unsigned char C = Peek();
+        if (C == '/' || C == '>' || C == '?')
+            return;
+        if (!IsAttributeNameChar(C))
+            throw Unexpected(C);
+        // The name is taken as one run; a colon in it ends a prefix.
+        const size_t NameStart = FPos;
+        while (!AtEnd() && (IsAttributeNameChar(Peek()) || Peek() == ':'))
+            ++FPos;
+        Name.clear();
+        Prefix.clear();
+        SplitName(FData + NameStart, FData + FPos, Name, Prefix);
+        if (AtEnd())
+            return;
+        C = Peek();
+        if (C != '=')
+            throw Unexpected(C);
         ++FPos;
+        if (AtEnd())
+            return;
+        C = Peek();
+        if (C != '"' && C != '\'')
+            throw TSimpleXmlInvalid("Invalid XML Element: Unexpected character in property "
+                                    "declaration. Expecting \" or ' but " +
+                                    Byte(C) + " found.");
+        const size_t ValueStart = FPos + 1;
+        const void* Close = std::memchr(FData + ValueStart, C, FSize - ValueStart);
+        if (!Close)
+        {
+            FPos = FSize;
+            return;
+        }
+        const size_t ValueEnd = static_cast<size_t>(static_cast<const char*>(Close) - FData);
+        TSimpleXmlProp* Prop = Props.Add(Name, std::string());
+        Prop->SetValue(DecodeRange(FData + ValueStart, ValueEnd - ValueStart, false));
+        Prop->SetPrefix(Prefix);
+        FPos = ValueEnd + 1;
     }
+}
+
+std::string TSimpleXmlReader::ReadTextValue()
+{
+    // Collapsing blanks while decoding also takes care of runs of spaces in the raw text.
+    const void* Open = std::memchr(FData + FPos, '<', FSize - FPos);
+    const size_t End = Open ? static_cast<size_t>(static_cast<const char*>(Open) - FData) : FSize;
+    std::string Value = DecodeRange(FData + FPos, End - FPos, true);
+    FPos = End;
+    return Value;
 }
 
 void TSimpleXmlReader::ReadText(TSimpleXmlElem& Elem, TSimpleXml* Document)
 {
-    std::string Collected;
-    while (!AtEnd() && Peek() != '<')
-    {
-        const char C = static_cast<char>(Peek());
-        ++FPos;
-        if (C == ' ' && !Collected.empty() && Collected.back() == ' ')
-            continue;
-        Collected += C;
-    }
-    Elem.FValue = DecodeXmlText(Collected, true);
+    Elem.FValue = ReadTextValue();
     if (Document && Document->OnValueParsed)
         Document->OnValueParsed(Document, std::string(), Elem.FValue);
 }

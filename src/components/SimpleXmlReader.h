@@ -57,11 +57,17 @@ private:
 
     TStartTag ReadStartTag(TSimpleXmlElem& Elem, std::string& Name, std::string& Prefix,
                            std::string& TagText);
-    TNextNode ReadNextNode(TSimpleXmlElems& List, TOpenElement& Opened, std::string& EndTagName);
+    // Owner is the open element whose content List is, null for the outermost list.
+    TNextNode ReadNextNode(TSimpleXmlElems& List, TOpenElement* Owner, TOpenElement& Opened,
+                           std::string& EndTagName);
+    std::string ReadTextValue();
+    static void KeepPendingText(TSimpleXmlElems& List, TOpenElement* Owner);
+    // Text, when given, is the element's whole content, read as one run of text that never
+    // became a node.
     static void FinishElement(TSimpleXmlElem& Elem, const std::string& Name,
                               const std::string& Prefix, const std::string& TagText,
                               const std::string& EndTagName, bool HasContent,
-                              TSimpleXml* Document);
+                              TSimpleXml* Document, std::string* Text = nullptr);
 
     const char* FData;
     size_t FSize;

@@ -8,9 +8,68 @@ namespace
 
 const char* const LineEnd = "\r\n";
 
-std::string TagName(const TSimpleXmlElem& Elem)
+// Pieces of markup gather here before they go to the stream in a few large writes.
+constexpr std::size_t FlushSize = 1 << 16;
+
+void AppendTagName(std::string& Out, const TSimpleXmlElem& Elem)
 {
-    return Elem.Prefix().empty() ? Elem.Name() : Elem.Prefix() + ":" + Elem.Name();
+    if (!Elem.Prefix().empty())
+    {
+        Out += Elem.Prefix();
+        Out += ':';
+    }
+    Out += Elem.Name();
+}
+
+// Runs without markup characters are copied whole; only the five are replaced.
+void AppendEncoded(std::string& Out, const std::string& Text)
+{
+    const char* P = Text.data();
+    const char* const End = P + Text.size();
+    while (P < End)
+    {
+        const char* Run = P;
+        while (P < End && *P != '"' && *P != '&' && *P != '\'' && *P != '<' && *P != '>')
+            ++P;
+        Out.append(Run, P);
+        if (P == End)
+            break;
+        switch (*P++)
+        {
+        case '"':
+            Out += "&#34;";
+            break;
+        case '&':
+            Out += "&#38;";
+            break;
+        case '\'':
+            Out += "&#39;";
+            break;
+        case '<':
+            Out += "&#60;";
+            break;
+        default:
+            Out += "&#62;";
+            break;
+        }
+    }
+}
+
+void AppendProperties(std::string& Out, const TSimpleXmlProps& Props)
+{
+    for (const TSimpleXmlProp* Prop : Props)
+    {
+        Out += ' ';
+        if (!Prop->Prefix().empty())
+        {
+            Out += Prop->Prefix();
+            Out += ':';
+        }
+        Out += Prop->Name();
+        Out += "=\"";
+        AppendEncoded(Out, Prop->Value());
+        Out += '"';
+    }
 }
 
 } // namespace
@@ -19,29 +78,7 @@ std::string EncodeXmlText(const std::string& Text)
 {
     std::string Result;
     Result.reserve(Text.size());
-    for (const char C : Text)
-    {
-        switch (C)
-        {
-        case '"':
-            Result += "&#34;";
-            break;
-        case '&':
-            Result += "&#38;";
-            break;
-        case '\'':
-            Result += "&#39;";
-            break;
-        case '<':
-            Result += "&#60;";
-            break;
-        case '>':
-            Result += "&#62;";
-            break;
-        default:
-            Result += C;
-        }
-    }
+    AppendEncoded(Result, Text);
     return Result;
 }
 
@@ -53,27 +90,9 @@ void TSimpleXmlWriter::Counted(TSimpleXml* Document)
 
 void TSimpleXmlWriter::WriteProperties(std::ostream& Stream, const TSimpleXmlProps& Props)
 {
-    for (const TSimpleXmlProp* Prop : Props)
-    {
-        Stream << ' ';
-        if (!Prop->Prefix().empty())
-            Stream << Prop->Prefix() << ':';
-        Stream << Prop->Name() << "=\"" << EncodeXmlText(Prop->Value()) << '"';
-    }
-}
-
-void TSimpleXmlWriter::WriteTagStart(std::ostream& Stream, const TSimpleXmlElem& Elem,
-                                     const std::string& Level)
-{
-    Stream << Level << '<' << TagName(Elem);
-    if (Elem.FProperties)
-        WriteProperties(Stream, *Elem.FProperties);
-}
-
-void TSimpleXmlWriter::WriteEndTag(std::ostream& Stream, const TSimpleXmlElem& Elem,
-                                   const std::string& Level)
-{
-    Stream << Level << "</" << TagName(Elem) << '>' << LineEnd;
+    std::string Out;
+    AppendProperties(Out, Props);
+    Stream.write(Out.data(), static_cast<std::streamsize>(Out.size()));
 }
 
 void TSimpleXmlWriter::WriteElement(std::ostream& Stream, const TSimpleXmlElem& Elem,
@@ -86,17 +105,42 @@ void TSimpleXmlWriter::WriteElement(std::ostream& Stream, const TSimpleXmlElem& 
     };
     std::vector<TFrame> Open;
     std::string Indent = Level;
+    std::string Out;
+    auto Flush = [&] {
+        Stream.write(Out.data(), static_cast<std::streamsize>(Out.size()));
+        Out.clear();
+    };
 
     // Writes an element's start; true when its children follow, which then need an end tag.
     auto Begin = [&](const TSimpleXmlElem& E) {
-        WriteTagStart(Stream, E, Indent);
+        Out += Indent;
+        Out += '<';
+        AppendTagName(Out, E);
+        if (E.FProperties)
+            AppendProperties(Out, *E.FProperties);
         const bool HasChildren = E.FItems && E.FItems->Count() > 0;
         if (HasChildren)
-            Stream << '>' << LineEnd;
+        {
+            Out += '>';
+            Out += LineEnd;
+        }
         else if (!E.Value().empty())
-            Stream << '>' << EncodeXmlText(E.Value()) << "</" << TagName(E) << '>' << LineEnd;
+        {
+            Out += '>';
+            AppendEncoded(Out, E.Value());
+            Out += "</";
+            AppendTagName(Out, E);
+            Out += '>';
+            Out += LineEnd;
+        }
         else
-            Stream << "/>" << LineEnd;
+        {
+            Out += "/>";
+            Out += LineEnd;
+        }
+        // A progress handler sees the stream as it would after every node written on its own.
+        if (Document)
+            Flush();
         Counted(Document);
         if (HasChildren)
         {
@@ -113,17 +157,29 @@ void TSimpleXmlWriter::WriteElement(std::ostream& Stream, const TSimpleXmlElem& 
         {
             const TSimpleXmlElem* Child = Top.Elem->FItems->Item(Top.Next++);
             if (dynamic_cast<const TSimpleXmlElemClassic*>(Child))
+            {
                 Begin(*Child);
+            }
             else
+            {
+                Flush();
                 Child->SaveToStream(Stream, Indent, Document);
+            }
         }
         else
         {
             Indent.pop_back();
-            WriteEndTag(Stream, *Top.Elem, Indent);
+            Out += Indent;
+            Out += "</";
+            AppendTagName(Out, *Top.Elem);
+            Out += '>';
+            Out += LineEnd;
             Open.pop_back();
         }
+        if (Out.size() >= FlushSize)
+            Flush();
     }
+    Flush();
 }
 
 void TSimpleXmlWriter::WriteText(std::ostream& Stream, const TSimpleXmlElem& Elem,

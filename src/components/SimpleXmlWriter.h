@@ -29,10 +29,5 @@ public:
     static void WriteProperties(std::ostream& Stream, const TSimpleXmlProps& Props);
 
 private:
-    // The start of an element's tag: Level, "<", the name (with its prefix) and the attributes.
-    static void WriteTagStart(std::ostream& Stream, const TSimpleXmlElem& Elem,
-                              const std::string& Level);
-    static void WriteEndTag(std::ostream& Stream, const TSimpleXmlElem& Elem,
-                            const std::string& Level);
     static void Counted(TSimpleXml* Document);
 };

@@ -168,13 +168,14 @@ std::string TStrToHtml::TextToHtml(const std::string& S)
     std::size_t i = 0;
     while (i < Size)
     {
-        const char C = S[i];
-        if (C != '&')
-        {
-            Result.push_back(C);
-            ++i;
-            continue;
-        }
+        // Everything up to the next "&" is copied in one piece.
+        const void* Ampersand = std::memchr(S.data() + i, '&', Size - i);
+        const std::size_t Next =
+            Ampersand ? static_cast<std::size_t>(static_cast<const char*>(Ampersand) - S.data()) : Size;
+        Result.append(S, i, Next - i);
+        i = Next;
+        if (i == Size)
+            break;
         char Lower[MaxEntityLength];
         Lower[0] = '&';
         std::size_t Length = 1;
@@ -211,14 +212,18 @@ std::string TStrToHtml::HtmlToText(const std::string& S)
     const TReferenceByCharacter& Table = ReferenceByCharacter();
     std::string Result;
     Result.reserve(S.size());
-    for (char C : S)
+    std::size_t Run = 0;
+    for (std::size_t i = 0; i < S.size(); ++i)
     {
-        const char* Entity = Table.Entity[static_cast<unsigned char>(C)];
-        if (Entity)
-            Result += Entity;
-        else
-            Result.push_back(C);
+        // Bytes without a reference are copied a run at a time.
+        const char* Entity = Table.Entity[static_cast<unsigned char>(S[i])];
+        if (!Entity)
+            continue;
+        Result.append(S, Run, i - Run);
+        Result += Entity;
+        Run = i + 1;
     }
+    Result.append(S, Run, S.size() - Run);
     return Result;
 }
 

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -145,6 +146,40 @@ TEST_F(HtmlParserTest, AHandlerChangingTheKeysOrParsingAgainDoesNotDisturbTheCur
     };
     Parser.ParseText("<a><bb><c>");
     EXPECT_EQ(Found(), (TPairs{{"T", "a"}, {"T", "x"}, {"T", "y"}, {"T", "bb"}, {"T", "c"}}));
+
+    // Two parses from handlers, one of them nested in the other: each parse still reports all of
+    // its own pieces, and the last parse's matches remain.
+    Events.clear();
+    Parser.OnKeyFound = [this](THtmlParser*, const std::string& Key, const std::string& Results,
+                               const std::string& OriginalLine) {
+        Events.push_back({Key, Results, OriginalLine});
+        if (Results == "a" || Results == "c")
+            Parser.ParseText("<x" + Results + ">");
+        else if (Results == "xa")
+            Parser.ParseText("<y>");
+    };
+    Parser.ParseText("<a><b><c>");
+    EXPECT_EQ(Found(), (TPairs{{"T", "a"}, {"T", "xa"}, {"T", "y"}, {"T", "b"}, {"T", "c"}, {"T", "xc"}}));
+    ASSERT_EQ(Parser.Matches().size(), 1u);
+    EXPECT_EQ(Parser.Matches()[0].TextStart, 2u);
+}
+
+TEST_F(HtmlParserTest, AParseLeftByAThrowingHandlerLeavesTheNextParseWhole)
+{
+    Parser.AddKey("T", "<", ">");
+    Parser.OnKeyFound = [](THtmlParser*, const std::string&, const std::string&, const std::string&) {
+        throw std::runtime_error("handler failure");
+    };
+    EXPECT_THROW(Parser.ParseText("<a><b>"), std::runtime_error);
+
+    Parser.OnKeyFound = [this](THtmlParser*, const std::string& Key, const std::string& Results,
+                               const std::string& OriginalLine) {
+        Events.push_back({Key, Results, OriginalLine});
+        if (Events.size() == 1)
+            Parser.ParseText("<x>");
+    };
+    Parser.ParseText("<c><d>");
+    EXPECT_EQ(Found(), (TPairs{{"T", "c"}, {"T", "x"}, {"T", "d"}}));
 }
 
 TEST_F(HtmlParserTest, ParseFileJoinsLinesWithoutSeparators)

@@ -109,6 +109,9 @@ INSTANTIATE_TEST_SUITE_P(
         // Mixed content keeps its text runs as children; the element's own value stays empty.
         TDocCase{"<a>t1<b/>t2</a>", "| a{#'t1',b,#'t2'}"},
         TDocCase{"<a><b/><c>x</c></a>", "| a{b,c='x'}"},
+        // The same below the root, where a text run stays aside until something follows it.
+        TDocCase{"<r><a>t1<b/>t2</a></r>", "| r{a{#'t1',b,#'t2'}}"},
+        TDocCase{"<r><a> t <!--c--></a><b>u</b><c></c></r>", "| r{a{#'t ',!'c'},b='u',c}"},
         TDocCase{"<a>\r\n <b>1</b>\r\n <b>2</b>\r\n</a>", "| a{b='1',b='2'}"},
         TDocCase{"<a><b\tc='1'/><d\r\n/></a>", "| a{b[c=1],d}"},
         // Attributes: either quote, blanks and line breaks kept, markup allowed, prefixes split.

@@ -1,0 +1,144 @@
+// Times Enter in the real main window to the result shown in its browser pane, against a service
+// on the loopback server, and the bare exchange of the same page by the curl tool. Prints the
+// medians over many runs as "enter_ms <median> curl_ms <median> runs <count>".
+#include <QApplication>
+#include <QPlainTextEdit>
+#include <QTest>
+#include <QTextBrowser>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "LoopbackHttpServer.h"
+#include "ScriptedDialogs.h"
+#include "TempDir.h"
+#include "TempSettings.h"
+#include "frmMain.h"
+
+namespace
+{
+
+constexpr std::size_t PageSize = 20u << 10;
+const char* const Translation = "Guten Morgen";
+
+std::string Config(const std::string& Url)
+{
+    return "<?xml version=\"1.0\" encoding=\"windows-1252\"?>\r\n<translators>\r\n <translator>\r\n"
+           "  <name>Loop</name>\r\n  <selected>1</selected>\r\n  <langpair>\r\n"
+           "   <option value=\"en_de\">English to German</option>\r\n  </langpair>\r\n"
+           "  <sellang>0</sellang>\r\n  <charset>UTF-8</charset>\r\n  <URL>" + Url + "</URL>\r\n"
+           "  <syntax>lp=[LANGUAGE];q=[QUERY]</syntax>\r\n  <lsep>_</lsep>\r\n"
+           "  <translationstart>textarea name=q</translationstart>\r\n"
+           "  <translationend>/textarea</translationend>\r\n </translator>\r\n</translators>";
+}
+
+// An answer page of the usual shape: markup with hidden fields around one textarea.
+std::string AnswerPage()
+{
+    std::string Page = "<html><head><title>Translation</title></head><body>\n";
+    const std::string Row = "<div class=\"row\"><span>Some prose between tags</span> "
+                            "<input type=\"hidden\" name=\"x\" value=\"y\"></div>\n";
+    while (Page.size() < PageSize / 2)
+        Page += Row;
+    Page += std::string("<textarea name=q>") + Translation + "</textarea>\n";
+    while (Page.size() < PageSize)
+        Page += Row;
+    return Page + "</body></html>\n";
+}
+
+double Median(std::vector<double> Values)
+{
+    std::sort(Values.begin(), Values.end());
+    const std::size_t N = Values.size();
+    return N % 2 ? Values[N / 2] : (Values[N / 2 - 1] + Values[N / 2]) / 2;
+}
+
+// curl's own measure of the exchange, without its process start.
+double CurlMilliseconds(const std::string& Url)
+{
+    const std::string Command = "curl -s -o /dev/null -w '%{time_total}' '" + Url + "'";
+    std::FILE* Pipe = popen(Command.c_str(), "r");
+    if (!Pipe)
+        return -1;
+    char Line[64] = {};
+    const bool Read = std::fgets(Line, sizeof Line, Pipe) != nullptr;
+    if (pclose(Pipe) != 0 || !Read)
+        return -1;
+    return std::strtod(Line, nullptr) * 1000.0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const int Runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 40;
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    TLoopbackHttpServer::KeepRequestsOnLoopback();
+    QApplication App(argc, argv);
+    QCoreApplication::setApplicationName("Parlino");
+
+    TTempSettings Settings;
+    TTempDir Work;
+    TWorkingDir Cwd(Work.Path());
+    TLoopbackHttpServer Server;
+    Server.SetResponse("/tr", TLoopbackResponse::Ok(AnswerPage()));
+    WriteFileBytes("config.xml", Config(Server.Url("/tr")));
+
+    TScriptedDialogs Dialogs;
+    TfrmMain Window(&Dialogs);
+    Window.show();
+
+    using TClock = std::chrono::steady_clock;
+    bool Shown = false;
+    TClock::time_point ShownAt;
+    QObject::connect(Window.DefaultWWW, &QTextEdit::textChanged, [&] {
+        if (!Shown && Window.DefaultWWW->toPlainText().contains(QLatin1String(Translation)))
+        {
+            ShownAt = TClock::now();
+            Shown = true;
+        }
+    });
+
+    const int WarmUp = 3;
+    std::vector<double> Enter;
+    for (int Run = 0; Run < WarmUp + Runs; ++Run)
+    {
+        Window.DefaultWWW->clear();
+        Window.memText->setPlainText("Good morning");
+        Shown = false;
+        const TClock::time_point Start = TClock::now();
+        QTest::keyClick(Window.memText, Qt::Key_Return);
+        const TClock::time_point Deadline = Start + std::chrono::seconds(10);
+        while (!Shown && TClock::now() < Deadline)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        if (!Shown)
+        {
+            std::fprintf(stderr, "the result never appeared in the browser pane\n");
+            return 1;
+        }
+        // Let the request finish its bookkeeping before the next Enter.
+        QTest::qWait(5);
+        if (Run >= WarmUp)
+            Enter.push_back(std::chrono::duration<double, std::milli>(ShownAt - Start).count());
+    }
+
+    const std::string Url = Server.Url("/tr?lp=EN_DE&q=Good%20morning");
+    std::vector<double> Curl;
+    for (int Run = 0; Run < WarmUp + Runs; ++Run)
+    {
+        const double Ms = CurlMilliseconds(Url);
+        if (Ms < 0)
+        {
+            std::fprintf(stderr, "curl failed (is the curl tool installed?)\n");
+            return 1;
+        }
+        if (Run >= WarmUp)
+            Curl.push_back(Ms);
+    }
+    std::printf("enter_ms %.3f curl_ms %.3f runs %d\n", Median(Enter), Median(Curl), Runs);
+    return 0;
+}

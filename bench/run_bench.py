@@ -1,0 +1,182 @@
+#!/usr/bin/env python3
+"""Runs every benchmark program and the whole-program measurements, then prints one table:
+each figure against its peer measured in the same run, the ratio and whether it meets its goal.
+
+Usage: bench/run_bench.py <build folder>
+"""
+
+import json
+import os
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+BUILD = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else "build")
+BENCH = os.path.join(BUILD, "bench")
+STARTUP_RUNS = 20
+ENTER_RUNS = 40
+
+UNIT_MS = {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}
+
+
+def run_benchmarks():
+    """Runs each bench_* program (its own output stays visible) and returns milliseconds and items
+    per second by benchmark name."""
+    times = {}
+    rates = {}
+    for name in sorted(os.listdir(BENCH)):
+        path = os.path.join(BENCH, name)
+        if not name.startswith("bench_") or not os.access(path, os.X_OK) or os.path.isdir(path):
+            continue
+        with tempfile.NamedTemporaryFile(suffix=".json") as out:
+            print(f"== {name}", flush=True)
+            # Three repetitions, of which the median counts: one disturbed run on a shared
+            # machine does not decide a figure.
+            subprocess.run([path, "--benchmark_min_time=0.2", "--benchmark_repetitions=3",
+                            "--benchmark_report_aggregates_only=true",
+                            f"--benchmark_out={out.name}", "--benchmark_out_format=json"],
+                           check=False)
+            try:
+                with open(out.name) as f:
+                    report = json.load(f)
+            except (OSError, ValueError):
+                continue
+        for b in report.get("benchmarks", []):
+            if b.get("error_occurred"):
+                continue
+            if b.get("run_type") == "aggregate" and b.get("aggregate_name") != "median":
+                continue
+            # A benchmark that involves other threads or processes is timed by the wall clock;
+            # the others by their own CPU time, which other work on a shared machine disturbs less.
+            name = b.get("run_name", b["name"])
+            wall = name.endswith("/real_time")
+            name = name.removesuffix("/real_time")
+            times[name] = b["real_time" if wall else "cpu_time"] * UNIT_MS[b.get("time_unit", "ns")]
+            if "items_per_second" in b:
+                rates[name] = b["items_per_second"]
+    return times, rates
+
+
+def quiet_environment(home):
+    env = dict(os.environ)
+    env.update({
+        "QT_QPA_PLATFORM": "offscreen",
+        "PARLINO_STARTUP_PROBE": "1",
+        "XDG_CONFIG_HOME": home,
+        # Nothing the program starts may leave the machine.
+        "http_proxy": "http://127.0.0.1:9", "https_proxy": "http://127.0.0.1:9",
+        "no_proxy": "127.0.0.1,localhost",
+    })
+    return env
+
+
+def start_up(programs, runs):
+    """For each program, the median milliseconds from process start to the window shown and the
+    median resident kB then. The programs take turns, so a busy moment hits all of them alike."""
+    times = {p: [] for p in programs}
+    memory = {p: [] for p in programs}
+    with tempfile.TemporaryDirectory() as home, tempfile.TemporaryDirectory() as work:
+        # A first start would ask whether to start with the logon; answer it beforehand.
+        os.makedirs(os.path.join(home, "Halvark"), exist_ok=True)
+        with open(os.path.join(home, "Halvark", "Parlino.conf"), "w") as f:
+            f.write("[General]\nAskStartup=0\n")
+        env = quiet_environment(home)
+        # The first round warms the file cache for the rest and is not counted.
+        for round in range(runs + 1):
+            for program in programs:
+                start = time.time_ns()
+                done = subprocess.run([program], cwd=work, env=env, capture_output=True,
+                                      text=True, timeout=60)
+                fields = [l.split() for l in done.stdout.splitlines() if l.startswith("shown ")]
+                if not fields:
+                    raise RuntimeError(f"{program} never reported its window: {done.stderr.strip()}")
+                if round > 0:
+                    times[program].append((int(fields[0][1]) - start) / 1e6)
+                    memory[program].append(int(fields[0][2]))
+    return [(statistics.median(times[p]), statistics.median(memory[p])) for p in programs]
+
+
+def enter_to_result():
+    done = subprocess.run([os.path.join(BENCH, "programs", "enter_to_result"), str(ENTER_RUNS)],
+                          capture_output=True, text=True, timeout=600)
+    words = done.stdout.split()
+    if done.returncode != 0 or len(words) < 4:
+        raise RuntimeError(f"enter_to_result failed: {done.stderr.strip()}")
+    return float(words[1]), float(words[3])
+
+
+def main():
+    times, rates = run_benchmarks()
+    rows = []
+
+    def row(figure, ours, peer_name, peer, ratio, goal, meets):
+        """ratio is None when either side could not be measured."""
+        if ratio is None:
+            rows.append((figure, ours or "-", peer_name, peer or "-", "-", goal, "not measured"))
+        else:
+            verdict = "-" if meets is None else "met" if meets(ratio) else "NOT met"
+            rows.append((figure, ours, peer_name, peer, f"{ratio:.2f}", goal, verdict))
+
+    ms = lambda v: None if v is None else f"{v:.3f} ms"
+    t = times.get
+    over = lambda a, b: None if a is None or b is None else a / b
+    for what in ("Load", "Save"):
+        ours = t(f"BM_{what}_SimpleXml")
+        for peer_name, goal, limit in (("Tinyxml2", "< 1 x", lambda r: r < 1.0),
+                                       ("Pugixml", "<= 1.5 x", lambda r: r <= 1.5)):
+            peer = t(f"BM_{what}_{peer_name}")
+            row(f"TSimpleXml {what.lower()}, 10 MB", ms(ours), peer_name.lower(), ms(peer),
+                over(ours, peer), goal, limit)
+    for key, label in (("HtmlTag", "HTMLTAG"), ("Translation", "Translation")):
+        ours, peer = t(f"BM_ParseText_{key}"), t(f"BM_Scan_{key}")
+        row(f"ParseText 2 MB, {label}", ms(ours), "memchr/memmem scan", ms(peer), over(ours, peer),
+            "<= 2 x", lambda r: r <= 2.0)
+    walk = t("BM_TextToHtmlSingleWalk/1048576")
+    passes = t("BM_TextToHtmlRowByRow/1048576")
+    copy = t("BM_MemcpySameBytes/1048576")
+    row("TextToHtml 1 MB (speed-up)", ms(walk), "79 passes", ms(passes), over(passes, walk),
+        ">= 30 x", lambda r: r >= 30.0)
+    row("TextToHtml 1 MB", ms(walk), "memcpy", ms(copy), over(walk, copy), "(reported)", None)
+    grab, curl = t("BM_Grabber_ToFile"), t("BM_Curl_ToFile")
+    row("Grabber 2 MB to file", ms(grab), "curl -s -o", ms(curl), over(grab, curl), "<= 3 x",
+        lambda r: r <= 3.0)
+    hand = rates.get("BM_HandOver")
+    if hand:
+        rows.append(("One hand-over to the GUI thread", f"{1e6 / hand:.2f} us", "-", "-", "-",
+                     "(reported)", "-"))
+
+    try:
+        (ours_t, ours_m), (peer_t, peer_m) = start_up(
+            [os.path.join(BUILD, "parlino"), os.path.join(BENCH, "programs", "peer_empty_window")],
+            STARTUP_RUNS)
+        row("Start-up to window shown", ms(ours_t), "empty Qt window", ms(peer_t), ours_t / peer_t,
+            "<= 1.3 x", lambda r: r <= 1.3)
+        row("Resident memory then", f"{ours_m / 1024:.1f} MB", "empty Qt window",
+            f"{peer_m / 1024:.1f} MB", ours_m / peer_m, "<= 1.3 x", lambda r: r <= 1.3)
+    except (RuntimeError, OSError, subprocess.SubprocessError) as error:
+        print(f"start-up: {error}", file=sys.stderr)
+        row("Start-up to window shown", None, "empty Qt window", None, None, "<= 1.3 x", None)
+
+    try:
+        enter, curl_ms = enter_to_result()
+        rows.append(("Enter to result shown, 20 KB", ms(enter), "curl exchange", ms(curl_ms),
+                     f"+{enter - curl_ms:.2f} ms", "<= +5 ms",
+                     "met" if enter - curl_ms <= 5.0 else "NOT met"))
+    except (RuntimeError, OSError, subprocess.SubprocessError) as error:
+        print(f"enter to result: {error}", file=sys.stderr)
+        row("Enter to result shown, 20 KB", None, "curl exchange", None, None, "<= +5 ms", None)
+
+    header = ("Figure", "Ours", "Peer", "Peer's", "Ratio", "Goal", "Goal met")
+    widths = [max(len(str(r[i])) for r in rows + [header]) for i in range(len(header))]
+    line = lambda r: "| " + " | ".join(str(c).ljust(w) for c, w in zip(r, widths)) + " |"
+    print()
+    print(line(header))
+    print("|" + "|".join("-" * (w + 2) for w in widths) + "|")
+    for r in rows:
+        print(line(r))
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,72 @@
+#include "StartupProbe.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QTimer>
+#include <QWidget>
+#include <QWindow>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+
+namespace
+{
+
+long ResidentKilobytes()
+{
+    long Kilobytes = -1;
+    if (std::FILE* Status = std::fopen("/proc/self/status", "r"))
+    {
+        char Line[256];
+        while (std::fgets(Line, sizeof Line, Status))
+            if (std::strncmp(Line, "VmRSS:", 6) == 0)
+            {
+                Kilobytes = std::strtol(Line + 6, nullptr, 10);
+                break;
+            }
+        std::fclose(Status);
+    }
+    return Kilobytes;
+}
+
+} // namespace
+
+void TStartupProbe::WatchIfAsked(QWidget& Window)
+{
+    QWindow* Handle = Window.windowHandle();
+    if (!std::getenv(Variable) || !Handle)
+        return;
+    auto* Probe = new TStartupProbe(&Window);
+    Handle->installEventFilter(Probe);
+    // A platform that exposes the window while showing it has no expose left to watch for.
+    if (Handle->isExposed())
+    {
+        QEvent Exposed(QEvent::Expose);
+        Probe->eventFilter(Handle, &Exposed);
+    }
+}
+
+bool TStartupProbe::eventFilter(QObject* Watched, QEvent* Event)
+{
+    if (!FReported && Event->type() == QEvent::Expose)
+    {
+        auto* Window = qobject_cast<QWindow*>(Watched);
+        if (Window && Window->isExposed())
+        {
+            FReported = true;
+            // The expose is handled (and the window painted) before the line goes out.
+            QTimer::singleShot(0, this, [] {
+                timespec Now{};
+                clock_gettime(CLOCK_REALTIME, &Now);
+                std::printf("shown %lld %ld\n",
+                            static_cast<long long>(Now.tv_sec) * 1000000000LL + Now.tv_nsec,
+                            ResidentKilobytes());
+                std::fflush(stdout);
+                QCoreApplication::quit();
+            });
+        }
+    }
+    return QObject::eventFilter(Watched, Event);
+}
