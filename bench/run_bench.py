@@ -65,6 +65,8 @@ def quiet_environment(home):
         "QT_QPA_PLATFORM": "offscreen",
         "PARLINO_STARTUP_PROBE": "1",
         "XDG_CONFIG_HOME": home,
+        # A Parlino already running in this session must not take the start over.
+        "XDG_RUNTIME_DIR": home,
         # Nothing the program starts may leave the machine.
         "http_proxy": "http://127.0.0.1:9", "https_proxy": "http://127.0.0.1:9",
         "no_proxy": "127.0.0.1,localhost",
