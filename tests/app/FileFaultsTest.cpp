@@ -3,6 +3,7 @@
 #include "DefaultConfig.h"
 #include "EventWait.h"
 #include "LoopService.h"
+#include "ProcessProbe.h"
 #include "TrayIcon.h"
 #include "WithoutFileRights.h"
 
@@ -11,8 +12,10 @@
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <vector>
 
 namespace fs = std::filesystem;
 using ::testing::HasSubstr;
@@ -29,6 +32,13 @@ std::string Replaced(std::string Text, const std::string& From, const std::strin
 {
     Text.replace(Text.find(From), From.size(), To);
     return Text;
+}
+
+// The size of the "huge" configuration files: 50 MB, or 8 MB under AddressSanitizer, which reads
+// them some fifteen times slower; the larger figure runs in the plain build.
+std::size_t HugeConfigSize()
+{
+    return ProcessProbe::UnderAddressSanitizer() ? 8u << 20 : 50u << 20;
 }
 
 // Names in the working directory, to see that no temporary file is left behind.
@@ -56,7 +66,7 @@ protected:
 
 TEST_F(FileFaultTest, UnusableConfigFileRunsOnTheDefaultAndIsNeverLost)
 {
-    const std::string Broken = "<?xml version=\"1.0\"?>\r\n<translators>\r\n" + std::string(50u << 20, 'x');
+    const std::string Broken = "<?xml version=\"1.0\"?>\r\n<translators>\r\n" + std::string(HugeConfigSize(), 'x');
     struct TCase
     {
         const char* Name;
@@ -87,7 +97,7 @@ TEST_F(FileFaultTest, UnusableConfigFileRunsOnTheDefaultAndIsNeverLost)
              EXPECT_TRUE(fs::is_symlink("config.xml"));
              EXPECT_FALSE(fs::exists("gone.xml"));
          }},
-        {"50 MB that never closes its root", [&] { WriteFileBytes("config.xml", Broken); }, true,
+        {"a huge file that never closes its root", [&] { WriteFileBytes("config.xml", Broken); }, true,
          [&] { EXPECT_TRUE(ReadFileBytes("config.xml") == Broken); }},
     };
     for (const TCase& C : Cases) {
@@ -135,7 +145,7 @@ TEST_F(FileFaultTest, UnusualButValidConfigFilesComeBackByteForByte)
         // Single-byte text of the system's code page, and bytes that are no UTF-8 at all.
         {"non-UTF-8 bytes", Replaced(Replaced(WrittenDefault(), "<name>Babelfish</name>", "<name>\xDC" "bersetzer \x80\xFF</name>"),
                                      "Google - Beta Translator", "\xC3\x28 \xE9t\xE9 \xA0\x81")},
-        {"50 MB of description", Replaced(WrittenDefault(), "Google - Beta Translator", std::string(50u << 20, 'd'))},
+        {"a huge description", Replaced(WrittenDefault(), "Google - Beta Translator", std::string(HugeConfigSize(), 'd'))},
     };
     for (const TCase& C : Cases) {
         SCOPED_TRACE(C.Name);

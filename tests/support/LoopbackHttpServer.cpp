@@ -299,6 +299,26 @@ int TLoopbackHttpServer::UnusedPort()
     return ntohs(Addr.sin_port);
 }
 
+void TLoopbackHttpServer::JoinFinishedConnections()
+{
+    // A thread that is not joined keeps its stack: a long run of connections would pile them up.
+    for (std::thread::id Id : FFinished)
+        for (auto It = FConnections.begin(); It != FConnections.end(); ++It)
+            if (It->get_id() == Id) {
+                It->join();
+                FConnections.erase(It);
+                break;
+            }
+    FFinished.clear();
+}
+
+void TLoopbackHttpServer::ClearRequests()
+{
+    std::lock_guard<std::mutex> Guard(FLock);
+    FRequests.clear();
+    FRequests.shrink_to_fit();
+}
+
 void TLoopbackHttpServer::AcceptLoop()
 {
     for (;;) {
@@ -312,7 +332,12 @@ void TLoopbackHttpServer::AcceptLoop()
         if (Socket < 0)
             continue;
         std::lock_guard<std::mutex> Guard(FLock);
-        FConnections.emplace_back([this, Socket] { Serve(Socket); });
+        JoinFinishedConnections();
+        FConnections.emplace_back([this, Socket] {
+            Serve(Socket);
+            std::lock_guard<std::mutex> Done(FLock);
+            FFinished.push_back(std::this_thread::get_id());
+        });
     }
 }
 

@@ -103,6 +103,8 @@ public:
     // Every request received so far, in order of arrival (copy).
     std::vector<TLoopbackRequest> Requests() const;
     std::size_t RequestCount() const;
+    // Forgets the requests received so far, for long runs that do not look at them.
+    void ClearRequests();
     // Waits until at least Count requests have arrived; false on time-out.
     bool WaitForRequests(std::size_t Count, std::chrono::milliseconds Timeout);
     // Waits until at least Count connections are being held by a stall; false on time-out.
@@ -125,6 +127,8 @@ private:
     bool ReadRequest(int Socket, TLoopbackRequest& Request, bool& Garbled);
     TLoopbackResponse Lookup(const std::string& Target) const;
     void Hold();
+    // Joins the connection threads that have ended; call with FLock held.
+    void JoinFinishedConnections();
 
     int FListen = -1;
     int FWakePipe[2] = {-1, -1};
@@ -137,5 +141,6 @@ private:
     std::map<std::string, TLoopbackResponse> FResponses;
     std::vector<TLoopbackRequest> FRequests;
     std::vector<std::thread> FConnections;
+    std::vector<std::thread::id> FFinished; // connection threads that have served their client
     std::thread FAcceptThread;
 };
