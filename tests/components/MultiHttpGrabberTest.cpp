@@ -8,6 +8,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -16,6 +17,8 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+#include <sys/resource.h>
 
 using namespace std::chrono_literals;
 using ::testing::ElementsAre;
@@ -626,5 +629,28 @@ TEST_F(GrabberFaultTest, TwoHundredDownloadsStartedBackToBackAllEnd)
     for (const std::string& Content : Contents)
         EXPECT_EQ(Content, Body(700));
     EXPECT_EQ(Server.RequestCount(), (std::size_t)Count);
+    ExpectNothingLeftRunning();
+}
+
+TEST_F(GrabberFaultTest, AnswerThatCannotBeStoredEndsInOneError)
+{
+    Server.SetResponse("/p", TLoopbackResponse::Ok(Body(5000)));
+    // A file-size limit below the answer stops the spool part of the way, as a full disk would.
+    struct sigaction Ignore{}, PreviousAction{};
+    Ignore.sa_handler = SIG_IGN;
+    sigaction(SIGXFSZ, &Ignore, &PreviousAction);
+    rlimit PreviousLimit{};
+    getrlimit(RLIMIT_FSIZE, &PreviousLimit);
+    rlimit Limit = PreviousLimit;
+    Limit.rlim_cur = 2000;
+    setrlimit(RLIMIT_FSIZE, &Limit);
+    Start(Server.Url("/p"));
+    RunToEnd();
+    setrlimit(RLIMIT_FSIZE, &PreviousLimit);
+    sigaction(SIGXFSZ, &PreviousAction, nullptr);
+
+    EXPECT_THAT(End(), HasSubstr("error Cannot store the answer"));
+    EXPECT_THAT(End(), HasSubstr("File too large"));
+    EXPECT_FALSE(FileExists("lastquery1.html"));
     ExpectNothingLeftRunning();
 }
