@@ -22,10 +22,11 @@ UNIT_MS = {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}
 
 
 def run_benchmarks():
-    """Runs each bench_* program (its own output stays visible) and returns milliseconds and items
-    per second by benchmark name."""
+    """Runs each bench_* program (its own output stays visible) and returns milliseconds, items
+    per second and the user counters by benchmark name."""
     times = {}
     rates = {}
+    counters = {}
     for name in sorted(os.listdir(BENCH)):
         path = os.path.join(BENCH, name)
         if not name.startswith("bench_") or not os.access(path, os.X_OK) or os.path.isdir(path):
@@ -56,7 +57,8 @@ def run_benchmarks():
             times[name] = b["real_time" if wall else "cpu_time"] * UNIT_MS[b.get("time_unit", "ns")]
             if "items_per_second" in b:
                 rates[name] = b["items_per_second"]
-    return times, rates
+            counters[name] = {k: v for k, v in b.items() if k.endswith("_kb")}
+    return times, rates, counters
 
 
 def quiet_environment(home):
@@ -110,7 +112,7 @@ def enter_to_result():
 
 
 def main():
-    times, rates = run_benchmarks()
+    times, rates, counters = run_benchmarks()
     rows = []
 
     def row(figure, ours, peer_name, peer, ratio, goal, meets):
@@ -147,6 +149,20 @@ def main():
     hand = rates.get("BM_HandOver")
     if hand:
         rows.append(("One hand-over to the GUI thread", f"{1e6 / hand:.2f} us", "-", "-", "-",
+                     "(reported)", "-"))
+
+    # Memory under faults and over time: reported, with no peer to hold them against.
+    kb = lambda name, key: counters.get(name, {}).get(key)
+    mib = lambda v: "-" if v is None else f"{v / 1024:.1f} MB"
+    for name, label in (("BM_HugeAnswerThroughTheGrabber", "grabber"),
+                        ("BM_HugeAnswerThroughTheWindow", "window")):
+        rows.append((f"100 MB answer, peak memory growth ({label})",
+                     mib(kb(name, "peak_growth_kb")), "-", "-", "-", "(reported)", "-"))
+    soak = "BM_SoakTenThousandTranslations"
+    for key, label in (("rss_at_1000_kb", "resident at 1,000"), ("rss_at_10000_kb", "resident at 10,000"),
+                       ("history_growth_kb", "history's own growth"),
+                       ("unexplained_growth_kb", "growth beyond the history")):
+        rows.append((f"Soak of 10,000 translations, {label}", mib(kb(soak, key)), "-", "-", "-",
                      "(reported)", "-"))
 
     try:

@@ -5,8 +5,10 @@
 
 #include <arpa/inet.h>
 #include <curl/curl.h>
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -15,9 +17,11 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <mutex>
 #include <thread>
 #include <utility>
+#include <vector>
 
 using HttpText::EncodeRequestTarget;
 using HttpText::OneLine;
@@ -47,6 +51,34 @@ std::string Trim(const std::string& Text)
     return Text.substr(B, E - B + 1);
 }
 
+// An unnamed file in Folder that vanishes with its descriptor; -1 with errno on failure.
+int OpenSpool(const std::string& Folder)
+{
+    int Fd = ::open(Folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    if (Fd >= 0 || (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL))
+        return Fd;
+    // A file system without unnamed files: a named one, unlinked at once.
+    std::string Name = Folder + "/parlino-answer-XXXXXX";
+    Fd = ::mkostemp(Name.data(), O_CLOEXEC);
+    if (Fd >= 0)
+        ::unlink(Name.c_str());
+    return Fd;
+}
+
+bool WriteAll(int Fd, const char* Data, std::size_t Size)
+{
+    while (Size > 0) {
+        ssize_t N = ::write(Fd, Data, Size);
+        if (N < 0 && errno == EINTR)
+            continue;
+        if (N <= 0)
+            return false;
+        Data += N;
+        Size -= (std::size_t)N;
+    }
+    return true;
+}
+
 // Runs a user handler; nothing a handler throws may reach the dispatcher.
 template <class F> bool Guarded(F&& Fn)
 {
@@ -72,6 +104,8 @@ public:
     std::string Prepare();
     void Start() { FThread = std::thread([this] { Execute(); }); }
     void Abort();
+    // Releases the body, in memory or spooled.
+    void DropBody();
     void Join()
     {
         if (FThread.joinable())
@@ -81,10 +115,18 @@ public:
     TRequestInfos Request;
     int32_t BytesRead = 0;
     bool ContinueFlag = true;
+    // The body in omStream mode. In omFile mode the body goes to an unnamed spool file instead,
+    // so that a huge answer costs disk, not memory; the completion routine copies it over.
     std::string Buffer;
+    int Spool = -1;
+    // Body bytes taken so far, in whichever of the two.
+    std::size_t Received = 0;
     // Outcome, read by the completion routine.
     bool SendFailed = false;
     bool Stopped = false;
+    // When not empty, the download failed after the answer's headers with nothing to deliver,
+    // or its body could not be stored; the completion routine reports this text.
+    std::string Failure;
     // Set by the completion routine on the GUI thread; the thread may then be joined.
     bool Completed = false;
 
@@ -108,6 +150,7 @@ private:
     bool RaiseProgressSteps(TNext Next);
     bool HandOverBlocks(bool Final, bool EndOfBody = false);
     void Touch() { FLastActivity = std::chrono::steady_clock::now(); }
+    bool StoreBody(const char* Data, std::size_t Size);
 
     // Queues the status event in Slot for the GUI thread, with Args after Sender, UserData and
     // Url. Args are copied into the queued call, so pass texts as std::string.
@@ -136,7 +179,7 @@ private:
     curl_slist* FHeaders = nullptr;
 
     // Copied from the grabber at Download.
-    std::string FAgent, FReferer, FUserName, FPassword;
+    std::string FAgent, FReferer, FUserName, FPassword, FSpoolFolder;
     int32_t FConnectTimeout = 0;
     int32_t FIdleTimeout = 0;
 
@@ -166,6 +209,12 @@ TMultiHttpThread::TMultiHttpThread(TMultiHttpGrabber& Grabber, int32_t UserData)
     FPassword = Grabber.Password;
     FConnectTimeout = std::max<int32_t>(Grabber.ConnectTimeout, 1);
     FIdleTimeout = std::max<int32_t>(Grabber.IdleTimeout, 1);
+    if (Request.OutputMode == omFile) {
+        std::error_code Error;
+        FSpoolFolder = std::filesystem::temp_directory_path(Error).string();
+        if (Error || FSpoolFolder.empty())
+            FSpoolFolder = "/tmp";
+    }
 }
 
 TMultiHttpThread::~TMultiHttpThread()
@@ -174,6 +223,32 @@ TMultiHttpThread::~TMultiHttpThread()
     if (FEasy)
         curl_easy_cleanup(FEasy);
     curl_slist_free_all(FHeaders);
+    DropBody();
+}
+
+void TMultiHttpThread::DropBody()
+{
+    Buffer.clear();
+    Buffer.shrink_to_fit();
+    if (Spool >= 0)
+        ::close(Spool);
+    Spool = -1;
+}
+
+bool TMultiHttpThread::StoreBody(const char* Data, std::size_t Size)
+{
+    if (Request.OutputMode == omStream) {
+        Buffer.append(Data, Size);
+    } else {
+        if (Spool < 0)
+            Spool = OpenSpool(FSpoolFolder);
+        if (Spool < 0 || !WriteAll(Spool, Data, Size)) {
+            Failure = std::string("Cannot store the answer in \"") + FSpoolFolder + "\". " + std::strerror(errno);
+            return false;
+        }
+    }
+    Received += Size;
+    return true;
 }
 
 std::string TMultiHttpThread::Prepare()
@@ -331,8 +406,9 @@ void TMultiHttpThread::Finish(CURLcode Result)
     }
     if (!FProgressStarted) {
         // No body byte came. With the answer's headers in, that is an empty (or instantly cut)
-        // body; without them, the request never got through.
-        if (Result != CURLE_OK && !FHeadersComplete) {
+        // body; without them, the request never got through, also when curl calls a close
+        // inside the headers a clean end.
+        if (!FHeadersComplete) {
             SendFailed = true;
             return;
         }
@@ -342,8 +418,12 @@ void TMultiHttpThread::Finish(CURLcode Result)
             return;
     }
     // A clean end is the read that returns nothing: one more report with the final count. A
-    // failed read raises nothing, and what came so far is the result.
-    HandOverBlocks(true, Result == CURLE_OK);
+    // failed read raises nothing, and what came so far is the result. When nothing came at all,
+    // there is no result to end the request with, so the failure itself is its end.
+    if (!HandOverBlocks(true, Result == CURLE_OK))
+        return;
+    if (Result != CURLE_OK && Received == 0 && Failure.empty())
+        Failure = curl_easy_strerror(Result);
 }
 
 bool TMultiHttpThread::RaiseProgress(int32_t Position)
@@ -377,7 +457,7 @@ bool TMultiHttpThread::RaiseProgressSteps(TNext Next)
     Touch();
     if (!Ran || HandlerFailed || !ContinueFlag) {
         Stopped = true;
-        Buffer.clear();
+        DropBody();
         return false;
     }
     return true;
@@ -387,7 +467,7 @@ bool TMultiHttpThread::RaiseProgressSteps(TNext Next)
 // with EndOfBody after them the final count once more, all in the same hand-over.
 bool TMultiHttpThread::HandOverBlocks(bool Final, bool EndOfBody)
 {
-    const std::size_t Available = Buffer.size();
+    const std::size_t Available = Received;
     auto NextBlock = [&](int32_t& Position) {
         if (Available - (std::size_t)BytesRead >= (std::size_t)TMultiHttpGrabber::BlockSize)
             BytesRead += TMultiHttpGrabber::BlockSize;
@@ -538,10 +618,9 @@ bool TMultiHttpThread::BodyBytes(const char* Data, std::size_t Size)
             return false;
     }
     // Positions are 32-bit: a body beyond that ends like a failed read, with what fits.
-    if (Size > (std::size_t)INT32_MAX - Buffer.size())
+    if (Size > (std::size_t)INT32_MAX - Received)
         return false;
-    Buffer.append(Data, Size);
-    return HandOverBlocks(false);
+    return StoreBody(Data, Size) && HandOverBlocks(false);
 }
 
 // Nothing may be thrown through curl: a failure inside a callback abandons the download
@@ -647,37 +726,57 @@ void TMultiHttpGrabber::Complete(TMultiHttpThread& Thread)
     const TRequestInfos& Request = Thread.Request;
     if (Thread.SendFailed) {
         RaiseError(Request.UserData, Request.Url, UnableToConnect);
-    } else if (!Thread.Stopped && !Thread.Buffer.empty()) {
-        int32_t Size = (int32_t)Thread.Buffer.size();
+    } else if (!Thread.Stopped && !Thread.Failure.empty()) {
+        RaiseError(Request.UserData, Request.Url, Thread.Failure);
+    } else if (!Thread.Stopped && Thread.Received > 0) {
+        int32_t Size = (int32_t)Thread.Received;
         if (Request.OutputMode == omStream) {
             if (OnDoneStream)
                 Guarded([&] { OnDoneStream(this, Request.UserData, Thread.Buffer, Size, Request.Url); });
         } else {
             std::string Name = FileName;
-            std::string Error;
-            std::FILE* File = std::fopen(Name.c_str(), "wb");
-            if (!File) {
-                Error = "Cannot create file \"" + Name + "\". " + std::strerror(errno);
-            } else {
-                bool Written = std::fwrite(Thread.Buffer.data(), 1, Thread.Buffer.size(), File) == Thread.Buffer.size();
-                int WriteErrno = errno;
-                if (std::fclose(File) != 0 && Written) {
-                    Written = false;
-                    WriteErrno = errno;
-                }
-                if (!Written)
-                    Error = "Cannot write file \"" + Name + "\". " + std::strerror(WriteErrno);
-            }
+            std::string Error = WriteAnswerFile(Thread.Spool, Name);
             if (!Error.empty())
                 RaiseError(Request.UserData, Request.Url, Error);
             else if (OnDoneFile)
                 Guarded([&] { OnDoneFile(this, Request.UserData, Name, Size, Request.Url); });
         }
     }
-    Thread.Buffer.clear();
-    Thread.Buffer.shrink_to_fit();
+    Thread.DropBody();
     --FRunningCount;
     Thread.Completed = true;
+}
+
+std::string TMultiHttpGrabber::WriteAnswerFile(int Spool, const std::string& Name)
+{
+    std::FILE* File = std::fopen(Name.c_str(), "wb");
+    if (!File)
+        return "Cannot create file \"" + Name + "\". " + std::strerror(errno);
+    // The spool is read from its start in pieces: the answer never has to fit in memory.
+    bool Written = ::lseek(Spool, 0, SEEK_SET) == 0;
+    int WriteErrno = errno;
+    std::vector<char> Piece(64 * 1024);
+    while (Written) {
+        ssize_t N = ::read(Spool, Piece.data(), Piece.size());
+        if (N < 0 && errno == EINTR)
+            continue;
+        if (N <= 0) {
+            Written = N == 0;
+            WriteErrno = errno;
+            break;
+        }
+        if (std::fwrite(Piece.data(), 1, (std::size_t)N, File) != (std::size_t)N) {
+            Written = false;
+            WriteErrno = errno;
+        }
+    }
+    if (std::fclose(File) != 0 && Written) {
+        Written = false;
+        WriteErrno = errno;
+    }
+    if (!Written)
+        return "Cannot write file \"" + Name + "\". " + std::strerror(WriteErrno);
+    return {};
 }
 
 void TMultiHttpGrabber::ReapFinished()

@@ -10,6 +10,13 @@
 // the GUI thread through the dispatcher given at construction; the grabber shuts it down when it
 // is destroyed, so give every grabber a dispatcher of its own.
 //
+// How a download ends: one OnDoneFile/OnDoneStream with the body (also the part that came before
+// a broken or stalled transfer), or one OnError, or, for an empty body or a download stopped
+// through Continue, nothing. OnError says "Unable to connect" when no answer's headers came, and
+// the failure's own text when the headers came but the transfer broke before a single body byte
+// or the body could not be stored. In omFile mode the body is spooled to an unnamed file in the
+// system's temporary folder while it arrives, so memory does not grow with the answer.
+//
 // Destroying the grabber aborts every running download and waits for their threads; no event is
 // delivered after the destructor has started. Do not destroy the grabber from inside one of its
 // own event handlers.
@@ -121,6 +128,8 @@ private:
 
     void RaiseError(int32_t UserData, const std::string& Url, const std::string& Error);
     void Complete(TMultiHttpThread& Thread);
+    // Copies the spooled body into the file Name; returns an error text, empty on success.
+    static std::string WriteAnswerFile(int Spool, const std::string& Name);
     void ReapFinished();
 
     std::shared_ptr<TDispatcher> FDispatcher;

@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <stdexcept>
@@ -45,19 +44,34 @@ int CreateSibling(const std::string& Target, std::string& TempName)
     return -1;
 }
 
+// The file that writing FileName reaches: FileName itself, or where its chain of links ends,
+// also when that end does not exist yet (a write creates it, as it would through the link).
+std::string LinkTarget(const std::string& FileName)
+{
+    std::string path = FileName;
+    for (int hops = 0; hops < 40; ++hops) {
+        struct stat link{};
+        if (lstat(path.c_str(), &link) != 0 || !S_ISLNK(link.st_mode))
+            return path;
+        std::string next(static_cast<std::size_t>(link.st_size > 0 ? link.st_size : 4096) + 1, '\0');
+        const ssize_t length = readlink(path.c_str(), next.data(), next.size());
+        if (length < 0)
+            Fail(FileName, errno);
+        next.resize(static_cast<std::size_t>(length));
+        // A relative link is read from the folder the link lies in.
+        const std::size_t slash = path.rfind('/');
+        if (!next.empty() && next[0] != '/' && slash != std::string::npos)
+            next = path.substr(0, slash + 1) + next;
+        path = next;
+    }
+    Fail(FileName, ELOOP);
+}
+
 // Writes Bytes to a new file beside FileName and renames it over FileName.
 void ReplaceFileContents(const std::string& FileName, const std::string& Bytes)
 {
     // Writing through a link replaces the file it points to, not the link.
-    std::string target = FileName;
-    struct stat link{};
-    if (lstat(FileName.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
-        char* resolved = realpath(FileName.c_str(), nullptr);
-        if (!resolved)
-            Fail(FileName, errno);
-        target = resolved;
-        free(resolved);
-    }
+    const std::string target = LinkTarget(FileName);
     // A file the user may not write stays as it is, as it would when written in place.
     if (faccessat(AT_FDCWD, target.c_str(), F_OK, AT_EACCESS) == 0 &&
         faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0)

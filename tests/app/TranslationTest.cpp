@@ -1,5 +1,6 @@
 #include "AppFixture.h"
 
+#include "LoopService.h"
 #include "LoopbackHttpServer.h"
 #include "ProgressTexts.h"
 #include "TrayIcon.h"
@@ -13,35 +14,6 @@
 #include <QToolButton>
 
 namespace {
-
-// A service on the loopback server: its answer carries the translation in a textarea.
-std::string LoopConfig(const std::string& Url, const std::string& Start = "textarea name=q",
-                       const std::string& End = "/textarea")
-{
-    return "<?xml version=\"1.0\" encoding=\"windows-1252\"?>\r\n"
-           "<translators>\r\n"
-           " <translator>\r\n"
-           "  <name>Loop</name>\r\n"
-           "  <selected>1</selected>\r\n"
-           "  <langpair>\r\n"
-           "   <option value=\"en_de\">English to German</option>\r\n"
-           "   <option value=\"de_en\">German to English</option>\r\n"
-           "  </langpair>\r\n"
-           "  <sellang>0</sellang>\r\n"
-           "  <charset>UTF-8</charset>\r\n"
-           "  <URL>" + Url + "</URL>\r\n"
-           "  <syntax>lp=[LANGUAGE];q=[QUERY]</syntax>\r\n"
-           "  <lsep>_</lsep>\r\n"
-           "  <translationstart>" + Start + "</translationstart>\r\n"
-           "  <translationend>" + End + "</translationend>\r\n"
-           " </translator>\r\n"
-           "</translators>";
-}
-
-std::string Answer(const std::string& Translation)
-{
-    return "<html><body>\n<textarea name=q>" + Translation + "</textarea>\n</body></html>\n";
-}
 
 std::string Page(const std::string& Result, const std::string& Translator)
 {

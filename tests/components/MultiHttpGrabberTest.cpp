@@ -1,12 +1,15 @@
 #include "MultiHttpGrabber.h"
 
 #include "LoopbackHttpServer.h"
+#include "ProcessProbe.h"
 #include "PumpDispatcher.h"
 #include "TempDir.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <memory>
@@ -14,6 +17,8 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+#include <sys/resource.h>
 
 using namespace std::chrono_literals;
 using ::testing::ElementsAre;
@@ -468,3 +473,184 @@ TEST_F(GrabberTest, DestroyingWhileDownloadsRunAbortsThemWithoutLateEvents)
 }
 
 } // namespace
+
+namespace
+{
+
+// Faults of the answer itself: every one ends in exactly one report, and nothing is left running.
+class GrabberFaultTest : public GrabberTest
+{
+protected:
+    GrabberFaultTest()
+    {
+        // The servers below that go quiet end through the grabber's own idle time-out.
+        Grabber->IdleTimeout = 300;
+        Threads = ProcessProbe::ThreadCount();
+    }
+
+    // The one end report of the download that has just run: "done <size>" or "error <text>".
+    std::string End() const
+    {
+        std::vector<std::string> Ends;
+        for (const auto& E : Log)
+            if (E.rfind("done ", 0) == 0 || E.rfind("error ", 0) == 0)
+                Ends.push_back(E.rfind("done ", 0) == 0 ? "done " + E.substr(E.rfind(' ') + 1) : E);
+        EXPECT_LE(Ends.size(), 1u) << "more than one end report";
+        return Ends.empty() ? "no end" : Ends[0];
+    }
+
+    void ExpectNothingLeftRunning()
+    {
+        EXPECT_EQ(Grabber->RunningCount(), 0);
+        EXPECT_TRUE(ProcessProbe::WaitForThreadCount(Threads, 5000))
+            << ProcessProbe::ThreadCount() << " threads, " << Threads << " before";
+    }
+
+    std::size_t Threads = 0;
+};
+
+} // namespace
+
+TEST_F(GrabberFaultTest, BrokenAnswersEndInOneReport)
+{
+    const std::string Page = Body(1200);
+    const std::string LongLine = "HTTP/1.0 200 OK\r\nX-Long: " + std::string(1024 * 1024, 'h') + "\r\n\r\nbody";
+    struct TCase
+    {
+        const char* Name;
+        TLoopbackResponse Response;
+        std::string End;
+    };
+    const TCase Cases[] = {
+        {"accepts and never answers", TLoopbackResponse::StallSilent(), "error Unable to connect"},
+        {"stalls inside the headers", TLoopbackResponse::RawStall("HTTP/1.0 200 OK\r\nContent-Le"),
+         "error Unable to connect"},
+        {"closes inside the headers", TLoopbackResponse::Raw("HTTP/1.0 200 OK\r\nContent-Length: 4\r\n"),
+         "error Unable to connect"},
+        {"closes without a byte", TLoopbackResponse::Raw(""), "error Unable to connect"},
+        {"no status line", TLoopbackResponse::Raw("garbage\r\n\r\nbody"), "error Unable to connect"},
+        {"status line without a code", TLoopbackResponse::Raw("HTTP/1.0 OK\r\n\r\nbody"), "error Unable to connect"},
+        {"a 1 MB header line", TLoopbackResponse::Raw(LongLine), "error Unable to connect"},
+        {"closes inside a header line", TLoopbackResponse::Raw("HTTP/1.0 200 OK\r\nContent-Le"),
+         "error Unable to connect"},
+        {"garbled header lines", TLoopbackResponse::Raw("HTTP/1.0 200 OK\r\n\x01\xff: \x80\r\n: \r\n\r\nbody"),
+         "done 4"},
+        {"a header line without a colon", TLoopbackResponse::Raw("HTTP/1.0 200 OK\r\nno colon\r\n\r\nbody"),
+         "error Unable to connect"},
+        {"a content length that is no number", TLoopbackResponse::Raw("HTTP/1.0 200 OK\r\nContent-Length: x\r\n\r\nbody"),
+         "error Unable to connect"},
+        // Whatever came before the transfer broke is the answer.
+        {"reset in the middle of the body", TLoopbackResponse::ResetBody(Page, 600), "done 600"},
+        {"stall in the middle of the body", TLoopbackResponse::StallMidBody(Page, 600), "done 600"},
+        // With nothing of the body to deliver, the failure itself ends the request.
+        {"headers, then a stall", TLoopbackResponse::StallMidBody(Page, 0), "error Timeout was reached"},
+        {"headers, then a reset", TLoopbackResponse::ResetBody(Page, 0),
+         "error Failure when receiving data from the peer"},
+        {"headers, then a close", TLoopbackResponse::CutBody(Page, 0), "error Transferred a partial file"},
+    };
+    for (const TCase& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        Log.clear();
+        Server.SetResponse("/p", C.Response);
+        Start(Server.Url("/p"));
+        RunToEnd();
+        EXPECT_EQ(End(), C.End);
+        Server.ReleaseStalls();
+        ExpectNothingLeftRunning();
+    }
+}
+
+TEST_F(GrabberFaultTest, EndlessRefusalEndsWithTheRefusalPage)
+{
+    TLoopbackResponse Refusing = TLoopbackResponse::Ok("never shown");
+    Refusing.RequireUser = "user";
+    Refusing.RequirePassword = "not the one we have";
+    Server.SetResponse("/auth", Refusing);
+    Grabber->UserName = "user";
+    Grabber->Password = "wrong";
+    Start(Server.Url("/auth"));
+    RunToEnd();
+    EXPECT_EQ(End(), "done " + std::to_string(std::string(TLoopbackResponse::ChallengeBody).size()));
+    EXPECT_THAT(Contents, ElementsAre(TLoopbackResponse::ChallengeBody));
+    // Asked once without and once with the credentials, then no more.
+    EXPECT_EQ(Server.RequestCount(), 2u);
+    ExpectNothingLeftRunning();
+}
+
+TEST_F(GrabberFaultTest, HugeAnswerGoesToTheFileWithoutGrowingMemory)
+{
+    constexpr std::size_t Size = 48u << 20;
+    Server.SetResponse("/huge", TLoopbackResponse::Generated(Size));
+    // Handlers that keep nothing, so that any growth is the grabber's.
+    int32_t Reports = 0;
+    Grabber->OnProgress = [&](TMultiHttpGrabber*, int32_t, int32_t, int32_t, const std::string&, bool&) { ++Reports; };
+    std::string Done;
+    Grabber->OnDoneFile = [&](TMultiHttpGrabber*, int32_t, const std::string&, int32_t Size, const std::string&) {
+        Done = "done " + std::to_string(Size);
+    };
+    ProcessProbe::ResetPeak();
+    const std::size_t Before = ProcessProbe::ResidentKb();
+    Start(Server.Url("/huge"));
+    RunToEnd();
+    const std::size_t Growth = ProcessProbe::PeakResidentKb() - Before;
+
+    EXPECT_EQ(Done, "done " + std::to_string(Size));
+    EXPECT_EQ(Reports, (int32_t)((Size + 512) / 513 + 2));
+    std::FILE* File = std::fopen("lastquery1.html", "rb");
+    ASSERT_NE(File, nullptr);
+    std::fseek(File, 0, SEEK_END);
+    EXPECT_EQ((std::size_t)std::ftell(File), Size);
+    // The end of the file is where the pattern says it is: nothing lost or doubled on the way.
+    char Tail[26];
+    std::fseek(File, -26, SEEK_END);
+    ASSERT_EQ(std::fread(Tail, 1, 26, File), 26u);
+    std::fclose(File);
+    for (std::size_t I = 0; I < 26; ++I)
+        EXPECT_EQ(Tail[I], (char)('a' + (Size - 26 + I) % 26));
+    ExpectNothingLeftRunning();
+    if (ProcessProbe::UnderAddressSanitizer())
+        GTEST_SKIP() << "resident sizes mean nothing under AddressSanitizer";
+    // The body never sits in memory: a sixth of it would already be far too much.
+    EXPECT_LT(Growth, Size / 1024 / 6) << Growth << " KiB more at the peak";
+}
+
+TEST_F(GrabberFaultTest, TwoHundredDownloadsStartedBackToBackAllEnd)
+{
+    Server.SetResponse("/p", TLoopbackResponse::Ok(Body(700)));
+    // Two hundred connections at once may wait on each other for longer than a quiet server.
+    Grabber->IdleTimeout = 60000;
+    constexpr int32_t Count = 200;
+    for (int32_t I = 0; I < Count; ++I)
+        Start(Server.Url("/p"), I);
+    EXPECT_EQ(Grabber->RunningCount(), Count);
+    RunToEnd();
+    EXPECT_EQ(Only("done").size(), (std::size_t)Count);
+    EXPECT_THAT(Only("error"), IsEmpty());
+    for (const std::string& Content : Contents)
+        EXPECT_EQ(Content, Body(700));
+    EXPECT_EQ(Server.RequestCount(), (std::size_t)Count);
+    ExpectNothingLeftRunning();
+}
+
+TEST_F(GrabberFaultTest, AnswerThatCannotBeStoredEndsInOneError)
+{
+    Server.SetResponse("/p", TLoopbackResponse::Ok(Body(5000)));
+    // A file-size limit below the answer stops the spool part of the way, as a full disk would.
+    struct sigaction Ignore{}, PreviousAction{};
+    Ignore.sa_handler = SIG_IGN;
+    sigaction(SIGXFSZ, &Ignore, &PreviousAction);
+    rlimit PreviousLimit{};
+    getrlimit(RLIMIT_FSIZE, &PreviousLimit);
+    rlimit Limit = PreviousLimit;
+    Limit.rlim_cur = 2000;
+    setrlimit(RLIMIT_FSIZE, &Limit);
+    Start(Server.Url("/p"));
+    RunToEnd();
+    setrlimit(RLIMIT_FSIZE, &PreviousLimit);
+    sigaction(SIGXFSZ, &PreviousAction, nullptr);
+
+    EXPECT_THAT(End(), HasSubstr("error Cannot store the answer"));
+    EXPECT_THAT(End(), HasSubstr("File too large"));
+    EXPECT_FALSE(FileExists("lastquery1.html"));
+    ExpectNothingLeftRunning();
+}

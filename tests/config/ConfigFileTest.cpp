@@ -143,6 +143,34 @@ TEST_F(ConfigFileTest, WritesThroughALinkToItsTarget)
     EXPECT_EQ(XML.SaveToString(), ReadFileBytes("real.xml"));
 }
 
+TEST_F(ConfigFileTest, WritesThroughADanglingLinkOrAChainOfLinksCreatingTheEnd)
+{
+    // config.xml -> sub/link.xml -> ../kept/real.xml, which does not exist yet: the second link is
+    // read from its own folder, as the system reads it.
+    fs::create_directory("sub");
+    fs::create_directory("kept");
+    fs::create_symlink("../kept/real.xml", "sub/link.xml");
+    fs::create_symlink("sub/link.xml", "config.xml");
+    LoadDefaultConfig(XML);
+    SaveConfig(XML, "config.xml");
+    EXPECT_TRUE(fs::is_symlink("config.xml"));
+    EXPECT_TRUE(fs::is_symlink("sub/link.xml"));
+    EXPECT_EQ(XML.SaveToString(), ReadFileBytes("kept/real.xml"));
+    EXPECT_EQ(XML.SaveToString(), ReadFileBytes("config.xml"));
+
+    // A loop of links is reported, and leaves the links alone.
+    fs::remove("sub/link.xml");
+    fs::create_symlink("../config.xml", "sub/link.xml");
+    std::string message;
+    try {
+        SaveConfig(XML, "config.xml");
+    } catch (const std::runtime_error& e) {
+        message = e.what();
+    }
+    EXPECT_NE(std::string::npos, message.find("config.xml")) << message;
+    EXPECT_TRUE(fs::is_symlink("config.xml"));
+}
+
 TEST_F(ConfigFileTest, ReportsAWriteItMayNotDoAndKeepsTheOldFile)
 {
     struct Case

@@ -8,6 +8,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstring>
@@ -62,6 +63,22 @@ std::string Trim(const std::string& Text)
         return {};
     std::size_t E = Text.find_last_not_of(" \t");
     return Text.substr(B, E - B + 1);
+}
+
+void SendAll(int Socket, const std::string& Bytes);
+
+// Sends Size bytes of the pattern "a".."z" in pieces, never holding more than one piece.
+void SendGenerated(int Socket, std::size_t Size)
+{
+    std::string Piece(26 * 2521, ' ');
+    for (std::size_t I = 0; I < Piece.size(); ++I)
+        Piece[I] = (char)('a' + I % 26);
+    for (std::size_t Sent = 0; Sent < Size;) {
+        // Whole rounds of the alphabet per piece keep the pattern running across pieces.
+        const std::size_t N = std::min(Piece.size(), Size - Sent);
+        SendAll(Socket, N == Piece.size() ? Piece : Piece.substr(0, N));
+        Sent += N;
+    }
 }
 
 void SendAll(int Socket, const std::string& Bytes)
@@ -121,6 +138,35 @@ TLoopbackResponse TLoopbackResponse::CutBody(std::string Body, std::size_t StopA
     return R;
 }
 
+TLoopbackResponse TLoopbackResponse::ResetBody(std::string Body, std::size_t StopAfter)
+{
+    TLoopbackResponse R = CutBody(std::move(Body), StopAfter);
+    R.Action = TLoopbackAction::ResetBody;
+    return R;
+}
+
+TLoopbackResponse TLoopbackResponse::Raw(std::string Bytes)
+{
+    TLoopbackResponse R;
+    R.Body = std::move(Bytes);
+    R.Action = TLoopbackAction::Raw;
+    return R;
+}
+
+TLoopbackResponse TLoopbackResponse::RawStall(std::string Bytes)
+{
+    TLoopbackResponse R = Raw(std::move(Bytes));
+    R.Action = TLoopbackAction::RawStall;
+    return R;
+}
+
+TLoopbackResponse TLoopbackResponse::Generated(std::size_t Size)
+{
+    TLoopbackResponse R;
+    R.GeneratedSize = Size;
+    return R;
+}
+
 std::string TLoopbackRequest::Header(const std::string& Name) const
 {
     std::string Key = Lower(Name);
@@ -151,7 +197,7 @@ TLoopbackHttpServer::TLoopbackHttpServer()
     Addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     Addr.sin_port = 0;
     socklen_t Len = sizeof Addr;
-    if (::bind(FListen, (sockaddr*)&Addr, sizeof Addr) != 0 || ::listen(FListen, 64) != 0
+    if (::bind(FListen, (sockaddr*)&Addr, sizeof Addr) != 0 || ::listen(FListen, 512) != 0
         || ::getsockname(FListen, (sockaddr*)&Addr, &Len) != 0) {
         ::close(FListen);
         throw std::runtime_error("loopback server: cannot listen on 127.0.0.1");
@@ -225,7 +271,7 @@ void TLoopbackHttpServer::ReleaseStalls()
 {
     {
         std::lock_guard<std::mutex> Guard(FLock);
-        FReleased = true;
+        ++FReleases;
     }
     FChanged.notify_all();
 }
@@ -253,6 +299,26 @@ int TLoopbackHttpServer::UnusedPort()
     return ntohs(Addr.sin_port);
 }
 
+void TLoopbackHttpServer::JoinFinishedConnections()
+{
+    // A thread that is not joined keeps its stack: a long run of connections would pile them up.
+    for (std::thread::id Id : FFinished)
+        for (auto It = FConnections.begin(); It != FConnections.end(); ++It)
+            if (It->get_id() == Id) {
+                It->join();
+                FConnections.erase(It);
+                break;
+            }
+    FFinished.clear();
+}
+
+void TLoopbackHttpServer::ClearRequests()
+{
+    std::lock_guard<std::mutex> Guard(FLock);
+    FRequests.clear();
+    FRequests.shrink_to_fit();
+}
+
 void TLoopbackHttpServer::AcceptLoop()
 {
     for (;;) {
@@ -266,7 +332,12 @@ void TLoopbackHttpServer::AcceptLoop()
         if (Socket < 0)
             continue;
         std::lock_guard<std::mutex> Guard(FLock);
-        FConnections.emplace_back([this, Socket] { Serve(Socket); });
+        JoinFinishedConnections();
+        FConnections.emplace_back([this, Socket] {
+            Serve(Socket);
+            std::lock_guard<std::mutex> Done(FLock);
+            FFinished.push_back(std::this_thread::get_id());
+        });
     }
 }
 
@@ -336,9 +407,10 @@ TLoopbackResponse TLoopbackHttpServer::Lookup(const std::string& Target) const
 void TLoopbackHttpServer::Hold()
 {
     std::unique_lock<std::mutex> Guard(FLock);
+    const unsigned Release = FReleases;
     ++FStalled;
     FChanged.notify_all();
-    FChanged.wait(Guard, [&] { return FStopping || FReleased; });
+    FChanged.wait(Guard, [&] { return FStopping || FReleases != Release; });
     --FStalled;
 }
 
@@ -377,21 +449,42 @@ void TLoopbackHttpServer::Serve(int Socket)
         ::close(Socket);
         return;
     }
+    if (Response.Action == TLoopbackAction::Raw || Response.Action == TLoopbackAction::RawStall) {
+        SendAll(Socket, Response.Body);
+        if (Response.Action == TLoopbackAction::RawStall)
+            Hold();
+        ::shutdown(Socket, SHUT_WR);
+        ::close(Socket);
+        return;
+    }
 
+    const std::size_t BodySize = Response.GeneratedSize ? Response.GeneratedSize : Response.Body.size();
     std::string Head = "HTTP/1.0 " + std::to_string(Response.Status) + " " + Response.Reason + "\r\n";
     for (const auto& H : Response.Headers)
         Head += H.first + ": " + H.second + "\r\n";
     if (Response.SendContentLength)
-        Head += "Content-Length: " + std::to_string(Response.Body.size()) + "\r\n";
+        Head += "Content-Length: " + std::to_string(BodySize) + "\r\n";
     Head += "Connection: close\r\n\r\n";
     SendAll(Socket, Head);
 
     if (Response.Action == TLoopbackAction::Respond) {
-        SendAll(Socket, Response.Body);
+        if (Response.GeneratedSize)
+            SendGenerated(Socket, Response.GeneratedSize);
+        else
+            SendAll(Socket, Response.Body);
     } else {
         SendAll(Socket, Response.Body.substr(0, Response.StopAfter));
         if (Response.Action == TLoopbackAction::StallMidBody)
             Hold();
+        if (Response.Action == TLoopbackAction::ResetBody) {
+            // Give the client the time to take in what was sent, then reset: a close with a zero
+            // linger time sends RST instead of FIN.
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            linger Abort{1, 0};
+            ::setsockopt(Socket, SOL_SOCKET, SO_LINGER, &Abort, sizeof Abort);
+            ::close(Socket);
+            return;
+        }
     }
     ::shutdown(Socket, SHUT_WR);
     ::close(Socket);

@@ -26,7 +26,8 @@
 // Stalled connections are held until ReleaseStalls() or the server's destruction, which closes
 // them; destruction returns only after every connection thread has ended. A connection whose
 // first byte is not an upper-case letter (a TLS hello, for one) gets "400 Bad Request" at once
-// and is not recorded.
+// and is not recorded. A connection that ends with a reset lingers for a moment first, so that
+// the bytes sent before it reach the client's side ahead of the reset.
 
 enum class TLoopbackAction
 {
@@ -34,6 +35,9 @@ enum class TLoopbackAction
     StallSilent,  // read the request, send nothing, hold the connection
     StallMidBody, // headers and the first StopAfter body bytes, then hold the connection
     CutBody,      // headers and the first StopAfter body bytes, then close
+    ResetBody,    // headers and the first StopAfter body bytes, then a TCP reset instead of a close
+    Raw,          // Body exactly as given (no status line or headers of the server's own), then close
+    RawStall,     // Body exactly as given, then hold the connection
 };
 
 struct TLoopbackResponse
@@ -45,6 +49,9 @@ struct TLoopbackResponse
     std::string Body;
     // Whether "Content-Length: <Body.size()>" is sent (the full size also for a cut body).
     bool SendContentLength = true;
+    // When not zero, the body is GeneratedSize bytes of the repeating pattern "a".."z", made
+    // while it is sent, so that a huge answer costs the server no memory. Body is then ignored.
+    std::size_t GeneratedSize = 0;
     TLoopbackAction Action = TLoopbackAction::Respond;
     std::size_t StopAfter = 0;
     // When RequireUser is not empty, a request without "Authorization: Basic" for exactly these
@@ -58,6 +65,11 @@ struct TLoopbackResponse
     static TLoopbackResponse StallSilent();
     static TLoopbackResponse StallMidBody(std::string Body, std::size_t StopAfter);
     static TLoopbackResponse CutBody(std::string Body, std::size_t StopAfter);
+    static TLoopbackResponse ResetBody(std::string Body, std::size_t StopAfter);
+    // Bytes sent as the whole answer: for malformed status lines and headers.
+    static TLoopbackResponse Raw(std::string Bytes);
+    static TLoopbackResponse RawStall(std::string Bytes);
+    static TLoopbackResponse Generated(std::size_t Size);
 };
 
 // One request as received.
@@ -91,12 +103,14 @@ public:
     // Every request received so far, in order of arrival (copy).
     std::vector<TLoopbackRequest> Requests() const;
     std::size_t RequestCount() const;
+    // Forgets the requests received so far, for long runs that do not look at them.
+    void ClearRequests();
     // Waits until at least Count requests have arrived; false on time-out.
     bool WaitForRequests(std::size_t Count, std::chrono::milliseconds Timeout);
     // Waits until at least Count connections are being held by a stall; false on time-out.
     bool WaitForStalls(std::size_t Count, std::chrono::milliseconds Timeout);
     std::size_t StalledCount() const;
-    // Closes every connection held by a stall (now and later ones are no longer held).
+    // Closes every connection held by a stall now; a later stall holds its connection again.
     void ReleaseStalls();
 
     // A port on 127.0.0.1 with nothing listening on it (connections are refused).
@@ -113,6 +127,8 @@ private:
     bool ReadRequest(int Socket, TLoopbackRequest& Request, bool& Garbled);
     TLoopbackResponse Lookup(const std::string& Target) const;
     void Hold();
+    // Joins the connection threads that have ended; call with FLock held.
+    void JoinFinishedConnections();
 
     int FListen = -1;
     int FWakePipe[2] = {-1, -1};
@@ -120,10 +136,11 @@ private:
     mutable std::mutex FLock;
     std::condition_variable FChanged;
     bool FStopping = false;
-    bool FReleased = false;
+    unsigned FReleases = 0; // how many times ReleaseStalls ran
     std::size_t FStalled = 0;
     std::map<std::string, TLoopbackResponse> FResponses;
     std::vector<TLoopbackRequest> FRequests;
     std::vector<std::thread> FConnections;
+    std::vector<std::thread::id> FFinished; // connection threads that have served their client
     std::thread FAcceptThread;
 };

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <cstddef>
+
+// What the kernel says about this test process: its threads and its resident memory.
+namespace ProcessProbe
+{
+
+// Threads the process has right now (a thread that has ended is gone, joined or not).
+std::size_t ThreadCount();
+// Waits until at most Count threads are left; false when more are still there after TimeoutMs.
+bool WaitForThreadCount(std::size_t Count, int TimeoutMs);
+
+// Resident memory now, and the highest it has been since the last ResetPeak, in KiB.
+std::size_t ResidentKb();
+std::size_t PeakResidentKb();
+// Starts a new peak from the present resident size.
+void ResetPeak();
+
+// True in a build with AddressSanitizer, whose quarantine keeps freed memory resident, so that
+// resident sizes there say nothing about the program's own needs.
+bool UnderAddressSanitizer();
+
+} // namespace ProcessProbe
