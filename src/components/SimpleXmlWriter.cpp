@@ -1,6 +1,7 @@
 #include "SimpleXmlWriter.h"
 
 #include <ostream>
+#include <string>
 #include <vector>
 
 namespace
@@ -8,9 +9,27 @@ namespace
 
 const char* const LineEnd = "\r\n";
 
+bool StartsWith(const std::string& Text, const char* Start)
+{
+    return Text.compare(0, std::char_traits<char>::length(Start), Start) == 0;
+}
+
+// The element's name as its tags carry it. A name that would read back as something else is
+// written behind a bare ":", which the reader takes as an empty prefix and drops again: an empty
+// name inside another element ("</>" is an end tag) or before attributes ("< " is malformed), a
+// name that opens a comment or CDATA section inside an element, and a root name starting with
+// "!" or "?", which the prolog reader would take for its own.
 std::string TagName(const TSimpleXmlElem& Elem)
 {
-    return Elem.Prefix().empty() ? Elem.Name() : Elem.Prefix() + ":" + Elem.Name();
+    const std::string Name = Elem.Prefix().empty() ? Elem.Name() : Elem.Prefix() + ":" + Elem.Name();
+    bool Misread;
+    if (Name.empty())
+        Misread = Elem.Parent() || (Elem.HasProperties() && Elem.Properties().Count() > 0);
+    else if (Elem.Parent())
+        Misread = StartsWith(Name, "!--") || StartsWith(Name, "![CDATA[");
+    else
+        Misread = Name[0] == '!' || Name[0] == '?';
+    return Misread ? ":" + Name : Name;
 }
 
 } // namespace
@@ -151,9 +170,11 @@ void TSimpleXmlWriter::WriteCData(std::ostream& Stream, const TSimpleXmlElem& El
 void TSimpleXmlWriter::WriteHeader(std::ostream& Stream, const TSimpleXmlElemHeader& Header,
                                    const std::string& Level, TSimpleXml* Document)
 {
-    Stream << Level << "<?xml version=\"" << Header.Version() << '"';
+    // Version and encoding are read as attribute values, references resolved, so a quote or
+    // another markup character in them goes back encoded, or the declaration would not read back.
+    Stream << Level << "<?xml version=\"" << EncodeXmlText(Header.Version()) << '"';
     if (!Header.Encoding().empty())
-        Stream << " encoding=\"" << Header.Encoding() << '"';
+        Stream << " encoding=\"" << EncodeXmlText(Header.Encoding()) << '"';
     if (Header.Standalone())
         Stream << " standalone=\"yes\"";
     Stream << "?>" << LineEnd;
