@@ -77,6 +77,10 @@ void TSimpleXmlWriter::WriteProperties(std::ostream& Stream, const TSimpleXmlPro
         Stream << ' ';
         if (!Prop->Prefix().empty())
             Stream << Prop->Prefix() << ':';
+        else if (Prop->Name().empty())
+            // "b::" reads as neither prefix nor name; a bare "=" would be malformed and a name
+            // cannot start with ":", so a throwaway first part goes before the two colons.
+            Stream << "_::";
         Stream << Prop->Name() << "=\"" << EncodeXmlText(Prop->Value()) << '"';
     }
 }

@@ -132,9 +132,9 @@ TEST(SimpleXmlWriteText, ValuesSurviveSaveAndLoad)
     }
 }
 
-// Element names that, written as they are, would read back as other markup: an end tag, a
-// malformed tag, a comment, or a prolog construct. They are written behind a bare ":", and the
-// saved text loads again and saves to the same bytes.
+// Names that, written as they are, would read back as other markup: an end tag, a malformed tag
+// or attribute, a comment, or a prolog construct. The saved text loads again and saves to the
+// same bytes.
 TEST(SimpleXmlWriteDocument, NamesThatLookLikeOtherMarkupStillReadBack)
 {
     const std::vector<std::pair<std::string, std::string>> Cases = {
@@ -144,6 +144,8 @@ TEST(SimpleXmlWriteDocument, NamesThatLookLikeOtherMarkupStillReadBack)
          "<a>\r\n <:!--x/>\r\n <:![CDATA[y>z</:![CDATA[y>\r\n</a>\r\n"},
         {"<:!x>1</:!x>", "<:!x>1</:!x>\r\n"},
         {"<:?x/>", "<:?x/>\r\n"},
+        // An attribute with neither prefix nor name, and one with a prefix only.
+        {"<a b::='1' c:='2'/>", "<a _::=\"1\" c:=\"2\"/>\r\n"},
         {"<a:!--:b/>", "<:!--:b/>\r\n"},
         // A child named "!x" reads back as it is and keeps its form; an empty name inside an
         // element always gets the colon.
