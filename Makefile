@@ -14,11 +14,26 @@ BENCH_PACKAGES := libpugixml-dev libtinyxml2-dev curl python3
 
 SUDO := $(if $(filter 0,$(shell id -u)),,sudo)
 
-.PHONY: deps bench-deps build run test bench package clean
+FUZZ_BUILD ?= build-fuzz
+FUZZ_SECONDS ?= 60
+FUZZ_PACKAGES := cmake make clang libclang-rt-14-dev
+FUZZ_TARGETS := $(notdir $(basename $(wildcard fuzz/fuzz_*.cpp)))
 
-deps bench-deps:
+.PHONY: deps bench-deps fuzz-deps install-packages build run test bench package clean \
+        fuzz-build fuzz fuzz-replay
+
+deps:
+	@$(MAKE) --no-print-directory install-packages PACKAGES_WANTED="$(PACKAGES)"
+
+bench-deps:
+	@$(MAKE) --no-print-directory install-packages PACKAGES_WANTED="$(BENCH_PACKAGES)"
+
+fuzz-deps:
+	@$(MAKE) --no-print-directory install-packages PACKAGES_WANTED="$(FUZZ_PACKAGES)"
+
+install-packages:
 	@missing=""; \
-	for p in $(if $(filter bench-deps,$@),$(BENCH_PACKAGES),$(PACKAGES)); do \
+	for p in $(PACKAGES_WANTED); do \
 	  dpkg-query -W -f='$${Status}' $$p 2>/dev/null | grep -q 'install ok installed' || missing="$$missing $$p"; \
 	done; \
 	if [ -n "$$missing" ]; then \
@@ -53,6 +68,38 @@ bench: bench-deps deps
 	cmake -S . -B $(BUILD) $(CMAKE_FLAGS) > /dev/null
 	cmake --build $(BUILD) -j $(JOBS)
 	python3 bench/run_bench.py $(BUILD)
+
+# Fuzz targets: a clang build of their own under $(FUZZ_BUILD)/, apart from the g++ build above.
+$(FUZZ_BUILD)/CMakeCache.txt:
+	cmake -S fuzz -B $(FUZZ_BUILD) -DCMAKE_CXX_COMPILER=clang++
+
+fuzz-build: fuzz-deps $(FUZZ_BUILD)/CMakeCache.txt
+	cmake --build $(FUZZ_BUILD) -j $(JOBS)
+
+# Each target fuzzes for FUZZ_SECONDS; an input that takes over 10 s counts as a hang. New inputs
+# go to $(FUZZ_BUILD)/corpus/<target>/, crashes to $(FUZZ_BUILD)/crashes/; the checked-in seeds
+# under fuzz/corpus/ are only read.
+fuzz: fuzz-build
+	@failed=""; for t in $(FUZZ_TARGETS); do \
+	  mkdir -p $(FUZZ_BUILD)/corpus/$$t $(FUZZ_BUILD)/crashes; \
+	  echo "== $$t: $(FUZZ_SECONDS) s"; \
+	  dict=""; [ -f fuzz/$$t.dict ] && dict="-dict=fuzz/$$t.dict"; \
+	  ./$(FUZZ_BUILD)/$$t -max_total_time=$(FUZZ_SECONDS) -timeout=10 -print_final_stats=1 $$dict \
+	    -artifact_prefix=$(FUZZ_BUILD)/crashes/$$t- $(FUZZ_BUILD)/corpus/$$t fuzz/corpus/$$t \
+	    || failed="$$failed $$t"; \
+	done; \
+	if [ -n "$$failed" ]; then echo "Crashes or failed properties in:$$failed"; exit 1; fi
+
+# Runs every target once over each of its checked-in inputs, with no new fuzzing.
+fuzz-replay: fuzz-build
+	@set -e; for t in $(FUZZ_TARGETS); do \
+	  log=$(FUZZ_BUILD)/replay-$$t.log; \
+	  if ./$(FUZZ_BUILD)/$$t -runs=0 -timeout=10 fuzz/corpus/$$t >$$log 2>&1; then \
+	    echo "$$t: $$(ls fuzz/corpus/$$t | wc -l) inputs replayed"; \
+	  else \
+	    cat $$log; echo "$$t: FAILED on its corpus"; exit 1; \
+	  fi; \
+	done
 
 clean:
 	rm -rf $(BUILD)

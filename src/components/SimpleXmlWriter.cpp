@@ -1,6 +1,7 @@
 #include "SimpleXmlWriter.h"
 
 #include <ostream>
+#include <string>
 #include <vector>
 
 namespace
@@ -11,8 +12,31 @@ const char* const LineEnd = "\r\n";
 // Pieces of markup gather here before they go to the stream in a few large writes.
 constexpr std::size_t FlushSize = 1 << 16;
 
+bool StartsWith(const std::string& Text, const char* Start)
+{
+    return Text.compare(0, std::char_traits<char>::length(Start), Start) == 0;
+}
+
+// The element's name as its tags carry it. A name that would read back as something else is
+// written behind a bare ":", which the reader takes as an empty prefix and drops again: an empty
+// name inside another element ("</>" is an end tag) or before attributes ("< " is malformed), a
+// name that opens a comment or CDATA section inside an element, and a root name starting with
+// "!" or "?", which the prolog reader would take for its own.
+bool Misread(const TSimpleXmlElem& Elem)
+{
+    // Neither marker holds a ":", so the name's first part alone decides.
+    const std::string& Lead = Elem.Prefix().empty() ? Elem.Name() : Elem.Prefix();
+    if (Lead.empty())
+        return Elem.Parent() || (Elem.HasProperties() && Elem.Properties().Count() > 0);
+    if (Elem.Parent())
+        return StartsWith(Lead, "!--") || StartsWith(Lead, "![CDATA[");
+    return Lead[0] == '!' || Lead[0] == '?';
+}
+
 void AppendTagName(std::string& Out, const TSimpleXmlElem& Elem)
 {
+    if (Misread(Elem))
+        Out += ':';
     if (!Elem.Prefix().empty())
     {
         Out += Elem.Prefix();
@@ -64,6 +88,12 @@ void AppendProperties(std::string& Out, const TSimpleXmlProps& Props)
         {
             Out += Prop->Prefix();
             Out += ':';
+        }
+        else if (Prop->Name().empty())
+        {
+            // "b::" reads as neither prefix nor name; a bare "=" would be malformed and a name
+            // cannot start with ":", so a throwaway first part goes before the two colons.
+            Out += "_::";
         }
         Out += Prop->Name();
         Out += "=\"";
@@ -207,9 +237,11 @@ void TSimpleXmlWriter::WriteCData(std::ostream& Stream, const TSimpleXmlElem& El
 void TSimpleXmlWriter::WriteHeader(std::ostream& Stream, const TSimpleXmlElemHeader& Header,
                                    const std::string& Level, TSimpleXml* Document)
 {
-    Stream << Level << "<?xml version=\"" << Header.Version() << '"';
+    // Version and encoding are read as attribute values, references resolved, so a quote or
+    // another markup character in them goes back encoded, or the declaration would not read back.
+    Stream << Level << "<?xml version=\"" << EncodeXmlText(Header.Version()) << '"';
     if (!Header.Encoding().empty())
-        Stream << " encoding=\"" << Header.Encoding() << '"';
+        Stream << " encoding=\"" << EncodeXmlText(Header.Encoding()) << '"';
     if (Header.Standalone())
         Stream << " standalone=\"yes\"";
     Stream << "?>" << LineEnd;

@@ -59,6 +59,9 @@ INSTANTIATE_TEST_SUITE_P(
         TWriteCase{"<?xml version='1.1' standalone='yes'?><a/>",
                    "<?xml version=\"1.1\" standalone=\"yes\"?>\r\n<a/>\r\n"},
         TWriteCase{"<!--only--><a/>", "<!--only-->\r\n<a/>\r\n"},
+        // The declaration's values are encoded like attribute values, so they read back.
+        TWriteCase{"<?xml version=\"&#34;1&#34;\" encoding='a&lt;b'?><a/>",
+                   "<?xml version=\"&#34;1&#34;\" encoding=\"a&#60;b\"?>\r\n<a/>\r\n"},
         // Prefixed element names survive a load and save.
         TWriteCase{"<p:a xmlns:p='u'><p:b>x</p:b><p:c/></p:a>",
                    Declaration + "<p:a xmlns:p=\"u\">\r\n <p:b>x</p:b>\r\n <p:c/>\r\n</p:a>\r\n"},
@@ -126,6 +129,37 @@ TEST(SimpleXmlWriteText, ValuesSurviveSaveAndLoad)
         Back.LoadFromString(Xml.SaveToString());
         EXPECT_EQ(Back.Root().Items().Item(0)->Value(), Value);
         EXPECT_EQ(Back.Root().Properties().ValueOf("a"), Value + "\r\n two  spaces");
+    }
+}
+
+// Names that, written as they are, would read back as other markup: an end tag, a malformed tag
+// or attribute, a comment, or a prolog construct. The saved text loads again and saves to the
+// same bytes.
+TEST(SimpleXmlWriteDocument, NamesThatLookLikeOtherMarkupStillReadBack)
+{
+    const std::vector<std::pair<std::string, std::string>> Cases = {
+        {"<a><></></a>", "<a>\r\n <:/>\r\n</a>\r\n"},
+        {"<: b='1'/>", "<: b=\"1\"/>\r\n"},
+        {"<a><:!--x/><:![CDATA[y>z</:![CDATA[y></a>",
+         "<a>\r\n <:!--x/>\r\n <:![CDATA[y>z</:![CDATA[y>\r\n</a>\r\n"},
+        {"<:!x>1</:!x>", "<:!x>1</:!x>\r\n"},
+        {"<:?x/>", "<:?x/>\r\n"},
+        // An attribute with neither prefix nor name, and one with a prefix only.
+        {"<a b::='1' c:='2'/>", "<a _::=\"1\" c:=\"2\"/>\r\n"},
+        {"<a:!--:b/>", "<:!--:b/>\r\n"},
+        // A child named "!x" reads back as it is and keeps its form; an empty name inside an
+        // element always gets the colon.
+        {"<a><!x/><>v</></a>", "<a>\r\n <!x/>\r\n <:>v</:>\r\n</a>\r\n"},
+    };
+    for (const auto& [Input, Output] : Cases)
+    {
+        TSimpleXml Xml;
+        Xml.LoadFromString(Input);
+        const std::string Saved = Xml.SaveToString();
+        EXPECT_EQ(Saved, Declaration + Output) << Input;
+        TSimpleXml Back;
+        ASSERT_NO_THROW(Back.LoadFromString(Saved)) << Saved;
+        EXPECT_EQ(Back.SaveToString(), Saved);
     }
 }
 
