@@ -145,10 +145,16 @@ TSimpleXmlProp* TSimpleXmlProps::ItemByName(const std::string& Name) const
 
 TSimpleXmlProp* TSimpleXmlProps::Add(const std::string& Name, const std::string& Value)
 {
+    return Append(std::make_unique<TSimpleXmlProp>(this, Name, Value));
+}
+
+TSimpleXmlProp* TSimpleXmlProps::Append(std::unique_ptr<TSimpleXmlProp> Prop)
+{
     // Elements seldom carry more than a few attributes: one allocation instead of regrowing.
     if (FEntries.empty())
         FEntries.reserve(4);
-    FEntries.emplace_back(Name, std::make_unique<TSimpleXmlProp>(this, Name, Value));
+    std::string Key = Prop->Name();
+    FEntries.emplace_back(std::move(Key), std::move(Prop));
     FIndexValid = false;
     return FEntries.back().second.get();
 }
@@ -455,11 +461,18 @@ void TSimpleXmlElemsProlog::SaveToStream(std::ostream& Stream, TSimpleXml* Docum
 
 TSimpleXml::TSimpleXml()
     : FRoot(std::make_unique<TSimpleXmlElemClassic>()),
-      FProlog(std::make_unique<TSimpleXmlElemsProlog>())
+      FProlog(std::make_unique<TSimpleXmlElemsProlog>()),
+      FArena(TSimpleXmlArena::Create())
 {
 }
 
-TSimpleXml::~TSimpleXml() = default;
+TSimpleXml::~TSimpleXml()
+{
+    // The tree goes first; the arena then ends with its last block.
+    FRoot.reset();
+    FProlog.reset();
+    FArena->Release();
+}
 
 void TSimpleXml::SetFileName(const std::string& FileName)
 {
@@ -501,6 +514,7 @@ void TSimpleXml::Load(TSimpleXmlReader& Reader, int64_t Base)
     FRoot->FValue.clear();
     FRoot->FPrefix.clear();
     FProlog->Clear();
+    Reader.SetArena(FArena);
 
     const bool Progress = static_cast<bool>(OnLoadProgress);
     TSimpleXml* const Document = Progress || OnTagParsed || OnValueParsed ? this : nullptr;

@@ -14,6 +14,8 @@
 #include <utility>
 #include <vector>
 
+#include "SimpleXmlArena.h"
+
 class TSimpleXml;
 class TSimpleXmlElem;
 class TSimpleXmlElems;
@@ -41,7 +43,7 @@ std::string DecodeXmlText(const std::string& Text, bool CollapseBlanks);
 std::string EncodeXmlText(const std::string& Text);
 
 // One attribute.
-class TSimpleXmlProp
+class TSimpleXmlProp : public TSimpleXmlArenaObject
 {
 public:
     TSimpleXmlProp(TSimpleXmlProps* Parent, const std::string& Name, const std::string& Value);
@@ -66,7 +68,7 @@ private:
 };
 
 // The attributes of one element, in document order. Duplicate names are allowed.
-class TSimpleXmlProps
+class TSimpleXmlProps : public TSimpleXmlArenaObject
 {
 public:
     using TEntry = std::pair<std::string, std::unique_ptr<TSimpleXmlProp>>;
@@ -109,7 +111,9 @@ public:
 
 private:
     friend class TSimpleXmlProp;
+    friend class TSimpleXmlReader;
 
+    TSimpleXmlProp* Append(std::unique_ptr<TSimpleXmlProp> Prop);
     void Rename(const TSimpleXmlProp* Prop, const std::string& Name);
 
     std::vector<TEntry> FEntries;
@@ -119,7 +123,7 @@ private:
 };
 
 // The children of one element, in document order, each under the name it had when appended.
-class TSimpleXmlElems
+class TSimpleXmlElems : public TSimpleXmlArenaObject
 {
 public:
     using TEntry = std::pair<std::string, std::unique_ptr<TSimpleXmlElem>>;
@@ -173,7 +177,7 @@ private:
 
 // A node of the tree. Only TSimpleXmlElemClassic (an element) has a name, children and attributes
 // after reading; the other kinds hold their text in Value.
-class TSimpleXmlElem
+class TSimpleXmlElem : public TSimpleXmlArenaObject
 {
 public:
     TSimpleXmlElem() = default;
@@ -371,6 +375,8 @@ private:
     std::string FFileName;
     std::unique_ptr<TSimpleXmlElemClassic> FRoot;
     std::unique_ptr<TSimpleXmlElemsProlog> FProlog;
+    // Holds what loading reads; shared with nothing, released with the document.
+    TSimpleXmlArena* FArena;
     int32_t FSaveTotal = 0;
     int32_t FSavePosition = 0;
 };

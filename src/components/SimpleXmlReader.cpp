@@ -217,6 +217,28 @@ TSimpleXmlReader::TSimpleXmlReader(const char* Data, size_t Size) : FData(Data),
 {
 }
 
+template <class TNode>
+std::unique_ptr<TNode> TSimpleXmlReader::MakeNode(TSimpleXmlElem* Parent)
+{
+    std::unique_ptr<TNode> Node(new (FArena) TNode());
+    Node->FParent = Parent;
+    return Node;
+}
+
+TSimpleXmlElems& TSimpleXmlReader::ItemsOf(TSimpleXmlElem& Elem)
+{
+    if (!Elem.FItems)
+        Elem.FItems.reset(new (FArena) TSimpleXmlElems(&Elem));
+    return *Elem.FItems;
+}
+
+TSimpleXmlProps& TSimpleXmlReader::PropertiesOf(TSimpleXmlElem& Elem)
+{
+    if (!Elem.FProperties)
+        Elem.FProperties.reset(new (FArena) TSimpleXmlProps());
+    return *Elem.FProperties;
+}
+
 int64_t TSimpleXmlReader::StreamStart(std::istream& Stream)
 {
     const std::streamoff Start = Stream.tellg();
@@ -297,13 +319,13 @@ void TSimpleXmlReader::ReadProlog(TSimpleXmlElemsProlog& Prolog)
                 return;
             }
             if (Lookahead == "<!--")
-                Node = std::make_unique<TSimpleXmlElemComment>();
+                Node = MakeNode<TSimpleXmlElemComment>(nullptr);
             else if (Lookahead == "<?xml-stylesheet")
-                Node = std::make_unique<TSimpleXmlElemSheet>();
+                Node = MakeNode<TSimpleXmlElemSheet>(nullptr);
             else if (Lookahead == "<?xml ")
-                Node = std::make_unique<TSimpleXmlElemHeader>();
+                Node = MakeNode<TSimpleXmlElemHeader>(nullptr);
             else if (Lookahead == "<!DOCTYPE")
-                Node = std::make_unique<TSimpleXmlElemDocType>();
+                Node = MakeNode<TSimpleXmlElemDocType>(nullptr);
             else if (Lookahead[1] != '!' && Lookahead[1] != '?')
             {
                 FPos = Start;
@@ -359,7 +381,7 @@ TSimpleXmlReader::TStartTag TSimpleXmlReader::ReadStartTag(TSimpleXmlElem& Elem,
         ++FPos;
         if (IsBlank(C))
         {
-            ReadProperties(Elem.Properties());
+            ReadProperties(PropertiesOf(Elem));
         }
         else if (C == '/')
         {
@@ -420,17 +442,19 @@ void TSimpleXmlReader::KeepPendingText(TSimpleXmlElems& List, TOpenElement* Owne
 {
     if (!Owner || !Owner->HasText)
         return;
-    auto Node = std::make_unique<TSimpleXmlElemText>();
-    Node->FParent = List.FParent;
+    auto Node = MakeNode<TSimpleXmlElemText>(List.FParent);
     Node->FValue = std::move(Owner->Text);
     Owner->HasText = false;
     List.Append(std::move(Node));
 }
 
-TSimpleXmlReader::TNextNode TSimpleXmlReader::ReadNextNode(TSimpleXmlElems& List, TOpenElement* Owner,
+TSimpleXmlReader::TNextNode TSimpleXmlReader::ReadNextNode(TSimpleXmlElems* ListOrNull,
+                                                           TOpenElement* Owner,
                                                            TOpenElement& Opened,
                                                            std::string& EndTagName)
 {
+    // The list is made only when a node is appended to it.
+    auto Target = [&]() -> TSimpleXmlElems& { return ListOrNull ? *ListOrNull : ItemsOf(*Owner->Elem); };
     SkipBlanks();
     if (AtEnd())
     {
@@ -440,15 +464,15 @@ TSimpleXmlReader::TNextNode TSimpleXmlReader::ReadNextNode(TSimpleXmlElems& List
     const size_t Start = FPos;
     if (Peek() != '<')
     {
-        if (Owner && !Owner->HasText && List.Count() == 0)
+        if (Owner && !Owner->HasText && (!ListOrNull || ListOrNull->Count() == 0))
         {
             Owner->Text = ReadTextValue();
             Owner->HasText = true;
             return TNextNode::Appended;
         }
+        TSimpleXmlElems& List = Target();
         KeepPendingText(List, Owner);
-        auto Node = std::make_unique<TSimpleXmlElemText>();
-        Node->FParent = List.FParent;
+        auto Node = MakeNode<TSimpleXmlElemText>(List.FParent);
         ReadText(*Node, nullptr);
         List.Append(std::move(Node));
         return TNextNode::Appended;
@@ -514,6 +538,7 @@ TSimpleXmlReader::TNextNode TSimpleXmlReader::ReadNextNode(TSimpleXmlElems& List
     }
 
     // Something other than the end of the content follows: text kept aside goes first.
+    TSimpleXmlElems& List = Target();
     KeepPendingText(List, Owner);
     FPos = Start;
     if (Kind != TKind::Element)
@@ -521,21 +546,19 @@ TSimpleXmlReader::TNextNode TSimpleXmlReader::ReadNextNode(TSimpleXmlElems& List
         std::unique_ptr<TSimpleXmlElem> Node;
         if (Kind == TKind::Comment)
         {
-            Node = std::make_unique<TSimpleXmlElemComment>();
+            Node = MakeNode<TSimpleXmlElemComment>(List.FParent);
             ReadComment(*Node);
         }
         else
         {
-            Node = std::make_unique<TSimpleXmlElemCData>();
+            Node = MakeNode<TSimpleXmlElemCData>(List.FParent);
             ReadCData(*Node);
         }
-        Node->FParent = List.FParent;
         List.Append(std::move(Node));
         return TNextNode::Appended;
     }
 
-    auto Elem = std::make_unique<TSimpleXmlElemClassic>();
-    Elem->FParent = List.FParent;
+    auto Elem = MakeNode<TSimpleXmlElemClassic>(List.FParent);
     std::string Name, Prefix, TagText;
     if (ReadStartTag(*Elem, Name, Prefix, TagText) == TStartTag::Open)
     {
@@ -558,7 +581,7 @@ void TSimpleXmlReader::ReadChildList(TSimpleXmlElems& List, std::string& EndTagN
     for (;;)
     {
         TOpenElement* Owner = Open.empty() ? nullptr : &Open.back();
-        TSimpleXmlElems& Current = Owner ? Owner->Elem->Items() : List;
+        TSimpleXmlElems* Current = Owner ? Owner->Elem->FItems.get() : &List;
         TOpenElement Opened;
         std::string EndTag;
         switch (ReadNextNode(Current, Owner, Opened, EndTag))
@@ -580,7 +603,7 @@ void TSimpleXmlReader::ReadChildList(TSimpleXmlElems& List, std::string& EndTagN
                 Open.pop_back();
                 FinishElement(*Done.Elem, Done.Name, Done.Prefix, Done.TagText, EndTag, true,
                               nullptr, Done.HasText ? &Done.Text : nullptr);
-                TSimpleXmlElems& Parent = Open.empty() ? List : Open.back().Elem->Items();
+                TSimpleXmlElems& Parent = Open.empty() ? List : ItemsOf(*Open.back().Elem);
                 Parent.Append(std::move(Done.Elem));
             }
             break;
@@ -595,7 +618,7 @@ void TSimpleXmlReader::ReadElement(TSimpleXmlElem& Elem, TSimpleXml* Document)
     std::string Name, Prefix, TagText, EndTag;
     const TStartTag Tag = ReadStartTag(Elem, Name, Prefix, TagText);
     if (Tag == TStartTag::Open)
-        ReadChildList(Elem.Items(), EndTag);
+        ReadChildList(ItemsOf(Elem), EndTag);
     FinishElement(Elem, Name, Prefix, TagText, EndTag, Tag == TStartTag::Open, Document);
 }
 
@@ -644,7 +667,8 @@ void TSimpleXmlReader::ReadProperties(TSimpleXmlProps& Props)
             return;
         }
         const size_t ValueEnd = static_cast<size_t>(static_cast<const char*>(Close) - FData);
-        TSimpleXmlProp* Prop = Props.Add(Name, std::string());
+        TSimpleXmlProp* Prop =
+            Props.Append(std::unique_ptr<TSimpleXmlProp>(new (FArena) TSimpleXmlProp(&Props, Name, std::string())));
         Prop->SetValue(DecodeRange(FData + ValueStart, ValueEnd - ValueStart, false));
         Prop->SetPrefix(Prefix);
         FPos = ValueEnd + 1;
@@ -729,7 +753,7 @@ void TSimpleXmlReader::ReadCData(TSimpleXmlElem& Elem)
 void TSimpleXmlReader::ReadHeader(TSimpleXmlElemHeader& Header)
 {
     Expect("<?xml", "Invalid Header: ", CommentEnd);
-    TSimpleXmlProps& Props = Header.Properties();
+    TSimpleXmlProps& Props = PropertiesOf(Header);
     ReadProperties(Props);
     Header.SetVersion(Props.ValueOf("version", std::string()));
     Header.SetEncoding(Props.ValueOf("encoding", std::string()));
@@ -769,6 +793,6 @@ void TSimpleXmlReader::ReadDocType(TSimpleXmlElem& Elem)
 void TSimpleXmlReader::ReadSheet(TSimpleXmlElem& Elem)
 {
     Expect("<?xml-stylesheet", "Invalid Stylesheet: ", SheetEnd);
-    ReadProperties(Elem.Properties());
+    ReadProperties(PropertiesOf(Elem));
     Expect("?>", "Invalid Stylesheet: ", SheetEnd);
 }
