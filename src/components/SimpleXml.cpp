@@ -22,8 +22,8 @@ std::string UpperCase(std::string Text)
 // The entry under the upper-cased key Name through an index of upper-cased keys to positions,
 // rebuilt on the first lookup after a change; later entries overwrite earlier ones, so the last
 // of two equal names wins. Null when none matches.
-template <class TEntry>
-auto LookUpByName(const std::vector<TEntry>& Entries, std::unordered_map<std::string, int>& Index,
+template <class TEntryList>
+auto LookUpByName(const TEntryList& Entries, std::unordered_map<std::string, int>& Index,
                   bool& IndexValid, const std::string& Name) -> decltype(Entries.front().second.get())
 {
     if (!IndexValid)
@@ -39,8 +39,8 @@ auto LookUpByName(const std::vector<TEntry>& Entries, std::unordered_map<std::st
 
 // Gives the entry that holds Node the key Name; the entry is found by identity, not by key.
 // Returns whether it was found.
-template <class TEntry, class TNode>
-bool RenameEntry(std::vector<TEntry>& Entries, const TNode* Node, const std::string& Name)
+template <class TEntryList, class TNode>
+bool RenameEntry(TEntryList& Entries, const TNode* Node, const std::string& Name)
 {
     for (auto& Entry : Entries)
         if (Entry.second.get() == Node)

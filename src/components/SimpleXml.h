@@ -72,21 +72,22 @@ class TSimpleXmlProps : public TSimpleXmlArenaObject
 {
 public:
     using TEntry = std::pair<std::string, std::unique_ptr<TSimpleXmlProp>>;
+    using TEntryList = std::vector<TEntry, TSimpleXmlArenaAllocator<TEntry>>;
 
     class const_iterator
     {
     public:
-        explicit const_iterator(std::vector<TEntry>::const_iterator It) : FIt(It) {}
+        explicit const_iterator(TEntryList::const_iterator It) : FIt(It) {}
         TSimpleXmlProp* operator*() const { return FIt->second.get(); }
         const_iterator& operator++() { ++FIt; return *this; }
         bool operator==(const const_iterator& Other) const { return FIt == Other.FIt; }
         bool operator!=(const const_iterator& Other) const { return FIt != Other.FIt; }
 
     private:
-        std::vector<TEntry>::const_iterator FIt;
+        TEntryList::const_iterator FIt;
     };
 
-    TSimpleXmlProps() = default;
+    TSimpleXmlProps() : TSimpleXmlProps(nullptr) {}
     virtual ~TSimpleXmlProps() = default;
     TSimpleXmlProps(const TSimpleXmlProps&) = delete;
     TSimpleXmlProps& operator=(const TSimpleXmlProps&) = delete;
@@ -113,10 +114,12 @@ private:
     friend class TSimpleXmlProp;
     friend class TSimpleXmlReader;
 
+    // The list's entries are kept in Arena (the heap when null).
+    explicit TSimpleXmlProps(TSimpleXmlArena* Arena) : FEntries(TSimpleXmlArenaAllocator<TEntry>(Arena)) {}
     TSimpleXmlProp* Append(std::unique_ptr<TSimpleXmlProp> Prop);
     void Rename(const TSimpleXmlProp* Prop, const std::string& Name);
 
-    std::vector<TEntry> FEntries;
+    TEntryList FEntries;
     // Upper-cased key to position, rebuilt on the first lookup after a change.
     mutable std::unordered_map<std::string, int> FIndex;
     mutable bool FIndexValid = false;
@@ -127,21 +130,22 @@ class TSimpleXmlElems : public TSimpleXmlArenaObject
 {
 public:
     using TEntry = std::pair<std::string, std::unique_ptr<TSimpleXmlElem>>;
+    using TEntryList = std::vector<TEntry, TSimpleXmlArenaAllocator<TEntry>>;
 
     class const_iterator
     {
     public:
-        explicit const_iterator(std::vector<TEntry>::const_iterator It) : FIt(It) {}
+        explicit const_iterator(TEntryList::const_iterator It) : FIt(It) {}
         TSimpleXmlElem* operator*() const { return FIt->second.get(); }
         const_iterator& operator++() { ++FIt; return *this; }
         bool operator==(const const_iterator& Other) const { return FIt == Other.FIt; }
         bool operator!=(const const_iterator& Other) const { return FIt != Other.FIt; }
 
     private:
-        std::vector<TEntry>::const_iterator FIt;
+        TEntryList::const_iterator FIt;
     };
 
-    explicit TSimpleXmlElems(TSimpleXmlElem* Parent) : FParent(Parent) {}
+    explicit TSimpleXmlElems(TSimpleXmlElem* Parent) : TSimpleXmlElems(Parent, nullptr) {}
     virtual ~TSimpleXmlElems();
     TSimpleXmlElems(const TSimpleXmlElems&) = delete;
     TSimpleXmlElems& operator=(const TSimpleXmlElems&) = delete;
@@ -166,11 +170,15 @@ private:
     friend class TSimpleXmlElem;
     friend class TSimpleXmlReader;
 
+    TSimpleXmlElems(TSimpleXmlElem* Parent, TSimpleXmlArena* Arena)
+        : FParent(Parent), FEntries(TSimpleXmlArenaAllocator<TEntry>(Arena))
+    {
+    }
     void Append(std::unique_ptr<TSimpleXmlElem> Elem);
     void Rename(const TSimpleXmlElem* Elem, const std::string& Name);
 
     TSimpleXmlElem* FParent;
-    std::vector<TEntry> FEntries;
+    TEntryList FEntries;
     mutable std::unordered_map<std::string, int> FIndex;
     mutable bool FIndexValid = false;
 };

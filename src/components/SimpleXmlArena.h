@@ -28,7 +28,7 @@ public:
 private:
     struct THeader;
     static constexpr std::size_t Granule = 16;
-    static constexpr std::size_t ClassCount = 32;
+    static constexpr std::size_t ClassCount = 64;
 
     TSimpleXmlArena() = default;
     ~TSimpleXmlArena();
@@ -57,4 +57,36 @@ public:
     }
     static void operator delete(void* Block) noexcept { TSimpleXmlArena::Free(Block); }
     static void operator delete(void* Block, TSimpleXmlArena*) noexcept { TSimpleXmlArena::Free(Block); }
+};
+
+// Lets a standard container keep its elements in an arena. Any block is freed the same way,
+// so every such allocator can free what another one allocated.
+template <class T>
+class TSimpleXmlArenaAllocator
+{
+public:
+    using value_type = T;
+
+    explicit TSimpleXmlArenaAllocator(TSimpleXmlArena* Arena = nullptr) noexcept : FArena(Arena) {}
+    template <class U>
+    TSimpleXmlArenaAllocator(const TSimpleXmlArenaAllocator<U>& Other) noexcept : FArena(Other.Arena())
+    {
+    }
+
+    T* allocate(std::size_t Count)
+    {
+        if (Count > static_cast<std::size_t>(-1) / sizeof(T))
+            throw std::bad_array_new_length();
+        return static_cast<T*>(TSimpleXmlArena::Allocate(Count * sizeof(T), FArena));
+    }
+    void deallocate(T* Block, std::size_t) noexcept { TSimpleXmlArena::Free(Block); }
+    TSimpleXmlArena* Arena() const noexcept { return FArena; }
+
+    template <class U>
+    bool operator==(const TSimpleXmlArenaAllocator<U>&) const noexcept { return true; }
+    template <class U>
+    bool operator!=(const TSimpleXmlArenaAllocator<U>&) const noexcept { return false; }
+
+private:
+    TSimpleXmlArena* FArena;
 };

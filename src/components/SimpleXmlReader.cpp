@@ -228,14 +228,14 @@ std::unique_ptr<TNode> TSimpleXmlReader::MakeNode(TSimpleXmlElem* Parent)
 TSimpleXmlElems& TSimpleXmlReader::ItemsOf(TSimpleXmlElem& Elem)
 {
     if (!Elem.FItems)
-        Elem.FItems.reset(new (FArena) TSimpleXmlElems(&Elem));
+        Elem.FItems.reset(new (FArena) TSimpleXmlElems(&Elem, FArena));
     return *Elem.FItems;
 }
 
 TSimpleXmlProps& TSimpleXmlReader::PropertiesOf(TSimpleXmlElem& Elem)
 {
     if (!Elem.FProperties)
-        Elem.FProperties.reset(new (FArena) TSimpleXmlProps());
+        Elem.FProperties.reset(new (FArena) TSimpleXmlProps(FArena));
     return *Elem.FProperties;
 }
 
