@@ -516,6 +516,7 @@ void TSimpleXml::Load(TSimpleXmlReader& Reader, int64_t Base)
     FProlog->Clear();
     Reader.SetArena(FArena);
 
+    FTextSizeHint = Reader.Size();
     const bool Progress = static_cast<bool>(OnLoadProgress);
     TSimpleXml* const Document = Progress || OnTagParsed || OnValueParsed ? this : nullptr;
     const int64_t Total = Base + static_cast<int64_t>(Reader.Size());
@@ -590,9 +591,14 @@ private:
 std::string TSimpleXml::SaveToString()
 {
     std::string Text;
+    Text.reserve(FTextSizeHint);
     TStringSink Sink(Text);
     std::ostream Stream(&Sink);
     SaveToStream(Stream);
+    // A document that shrank since the hint was taken does not hand out its old size.
+    if (Text.capacity() / 2 > Text.size() + 4096)
+        Text.shrink_to_fit();
+    FTextSizeHint = Text.size();
     return Text;
 }
 

@@ -385,6 +385,9 @@ private:
     std::unique_ptr<TSimpleXmlElemsProlog> FProlog;
     // Holds what loading reads; shared with nothing, released with the document.
     TSimpleXmlArena* FArena;
+    // The size of the text last loaded or saved: a saved document is usually about as large as
+    // the one read, so its text is reserved at once instead of growing step by step.
+    size_t FTextSizeHint = 0;
     int32_t FSaveTotal = 0;
     int32_t FSavePosition = 0;
 };
