@@ -61,6 +61,8 @@ public:
     void SetPrefix(const std::string& Prefix) { FPrefix = Prefix; }
 
 private:
+    friend class TSimpleXmlReader;
+
     std::string FName;
     std::string FValue;
     TSimpleXmlProps* FParent;

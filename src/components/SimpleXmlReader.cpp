@@ -401,8 +401,8 @@ TSimpleXmlReader::TStartTag TSimpleXmlReader::ReadStartTag(TSimpleXmlElem& Elem,
     }
 }
 
-void TSimpleXmlReader::FinishElement(TSimpleXmlElem& Elem, const std::string& Name,
-                                     const std::string& Prefix, const std::string& TagText,
+void TSimpleXmlReader::FinishElement(TSimpleXmlElem& Elem, std::string& Name,
+                                     std::string& Prefix, const std::string& TagText,
                                      const std::string& EndTagName, bool HasContent,
                                      TSimpleXml* Document, std::string* Text)
 {
@@ -426,9 +426,13 @@ void TSimpleXmlReader::FinishElement(TSimpleXmlElem& Elem, const std::string& Na
             }
         }
     }
-    Elem.SetName(Name);
+    // Renaming only has work to do for a named element in a list; otherwise the name moves in.
+    if (Elem.FParent && !Elem.FName.empty())
+        Elem.SetName(Name);
+    else if (!Name.empty())
+        Elem.FName = Document ? Name : std::move(Name);
     Elem.FValue = std::move(Value);
-    Elem.FPrefix = Prefix;
+    Elem.FPrefix = std::move(Prefix);
     if (Document)
     {
         if (Document->OnTagParsed)
@@ -578,12 +582,12 @@ void TSimpleXmlReader::ReadChildList(TSimpleXmlElems& List, std::string& EndTagN
     // Elements whose start tag has been read and whose end tag has not. Each joins its parent's
     // list only once it is complete, so after an error the tree holds complete nodes only.
     std::vector<TOpenElement> Open;
+    std::string EndTag;
     for (;;)
     {
         TOpenElement* Owner = Open.empty() ? nullptr : &Open.back();
         TSimpleXmlElems* Current = Owner ? Owner->Elem->FItems.get() : &List;
         TOpenElement Opened;
-        std::string EndTag;
         switch (ReadNextNode(Current, Owner, Opened, EndTag))
         {
         case TNextNode::Appended:
@@ -599,12 +603,13 @@ void TSimpleXmlReader::ReadChildList(TSimpleXmlElems& List, std::string& EndTagN
                 return;
             }
             {
-                TOpenElement Done = std::move(Open.back());
+                TOpenElement& Done = Open.back();
+                std::unique_ptr<TSimpleXmlElem> Elem = std::move(Done.Elem);
+                FinishElement(*Elem, Done.Name, Done.Prefix, Done.TagText, EndTag, true, nullptr,
+                              Done.HasText ? &Done.Text : nullptr);
                 Open.pop_back();
-                FinishElement(*Done.Elem, Done.Name, Done.Prefix, Done.TagText, EndTag, true,
-                              nullptr, Done.HasText ? &Done.Text : nullptr);
                 TSimpleXmlElems& Parent = Open.empty() ? List : ItemsOf(*Open.back().Elem);
-                Parent.Append(std::move(Done.Elem));
+                Parent.Append(std::move(Elem));
             }
             break;
         }
@@ -667,10 +672,11 @@ void TSimpleXmlReader::ReadProperties(TSimpleXmlProps& Props)
             return;
         }
         const size_t ValueEnd = static_cast<size_t>(static_cast<const char*>(Close) - FData);
-        TSimpleXmlProp* Prop =
-            Props.Append(std::unique_ptr<TSimpleXmlProp>(new (FArena) TSimpleXmlProp(&Props, Name, std::string())));
-        Prop->SetValue(DecodeRange(FData + ValueStart, ValueEnd - ValueStart, false));
-        Prop->SetPrefix(Prefix);
+        std::unique_ptr<TSimpleXmlProp> Prop(new (FArena) TSimpleXmlProp(&Props, std::string(), std::string()));
+        Prop->FName = std::move(Name);
+        Prop->FValue = DecodeRange(FData + ValueStart, ValueEnd - ValueStart, false);
+        Prop->FPrefix = std::move(Prefix);
+        Props.Append(std::move(Prop));
         FPos = ValueEnd + 1;
     }
 }

@@ -72,8 +72,9 @@ private:
     TSimpleXmlProps& PropertiesOf(TSimpleXmlElem& Elem);
     // Text, when given, is the element's whole content, read as one run of text that never
     // became a node.
-    static void FinishElement(TSimpleXmlElem& Elem, const std::string& Name,
-                              const std::string& Prefix, const std::string& TagText,
+    // Name and Prefix are taken over unless a document still needs them for its events.
+    static void FinishElement(TSimpleXmlElem& Elem, std::string& Name,
+                              std::string& Prefix, const std::string& TagText,
                               const std::string& EndTagName, bool HasContent,
                               TSimpleXml* Document, std::string* Text = nullptr);
 
