@@ -276,6 +276,28 @@ TEST_F(TfrmMainTest, AboutOpensTheBoxModallyAndTheBannerStaysIdle)
     EXPECT_FALSE(w.Banner->FBannerBusy);
 }
 
+TEST_F(TfrmMainTest, AboutBoxIsMadeOnFirstUseAndThenReused)
+{
+    TfrmMain& w = Start();
+    TaboutForm about;
+    int made = 0;
+    w.MakeAboutForm = [&] {
+        ++made;
+        return &about;
+    };
+    EXPECT_EQ(made, 0);
+    for (int i = 0; i < 2; ++i) {
+        bool shown = false;
+        QTimer::singleShot(0, [&] {
+            shown = about.isVisible();
+            about.close();
+        });
+        w.actAbout->trigger();
+        EXPECT_TRUE(shown);
+    }
+    EXPECT_EQ(made, 1);
+}
+
 TEST_F(TfrmMainTest, StartupProbeEndsTheRunEvenWhenClosingOnlyMinimises)
 {
     // Without a tray a close request leaves the window shown, which refuses a plain quit.
