@@ -563,16 +563,17 @@ TSimpleXmlReader::TNextNode TSimpleXmlReader::ReadNextNode(TSimpleXmlElems* List
     }
 
     auto Elem = MakeNode<TSimpleXmlElemClassic>(List.FParent);
-    std::string Name, Prefix, TagText;
-    if (ReadStartTag(*Elem, Name, Prefix, TagText) == TStartTag::Open)
+    // The start tag is read straight into the record that keeps it while the element is open;
+    // the record is reused, so what an earlier element left in it goes first.
+    Opened.Name.clear();
+    Opened.Prefix.clear();
+    Opened.TagText.clear();
+    if (ReadStartTag(*Elem, Opened.Name, Opened.Prefix, Opened.TagText) == TStartTag::Open)
     {
         Opened.Elem = std::move(Elem);
-        Opened.Name = std::move(Name);
-        Opened.Prefix = std::move(Prefix);
-        Opened.TagText = std::move(TagText);
         return TNextNode::Opened;
     }
-    FinishElement(*Elem, Name, Prefix, TagText, std::string(), false, nullptr);
+    FinishElement(*Elem, Opened.Name, Opened.Prefix, Opened.TagText, std::string(), false, nullptr);
     List.Append(std::move(Elem));
     return TNextNode::Appended;
 }
@@ -583,11 +584,12 @@ void TSimpleXmlReader::ReadChildList(TSimpleXmlElems& List, std::string& EndTagN
     // list only once it is complete, so after an error the tree holds complete nodes only.
     std::vector<TOpenElement> Open;
     std::string EndTag;
+    // Only ever filled with a start tag; its text fields stay unused.
+    TOpenElement Opened;
     for (;;)
     {
         TOpenElement* Owner = Open.empty() ? nullptr : &Open.back();
         TSimpleXmlElems* Current = Owner ? Owner->Elem->FItems.get() : &List;
-        TOpenElement Opened;
         switch (ReadNextNode(Current, Owner, Opened, EndTag))
         {
         case TNextNode::Appended:
