@@ -64,7 +64,9 @@ bool TStartupProbe::eventFilter(QObject* Watched, QEvent* Event)
                             static_cast<long long>(Now.tv_sec) * 1000000000LL + Now.tv_nsec,
                             ResidentKilobytes());
                 std::fflush(stdout);
-                QCoreApplication::quit();
+                // Not quit(): that asks the windows to close first, and a window that only
+                // minimises (no tray) would keep the run going.
+                QCoreApplication::exit(0);
             });
         }
     }

@@ -688,6 +688,8 @@ void TfrmMain::actShowExecute()
 
 void TfrmMain::actAboutExecute()
 {
+    if (!aboutForm && MakeAboutForm)
+        aboutForm = MakeAboutForm();
     if (aboutForm)
         aboutForm->ShowAbout();
 }

@@ -97,8 +97,10 @@ public:
     TFormPlace* FormPlace1 = nullptr;
     // Adware, tmrBannerLoad and FBannerBusy; nothing starts it.
     TBannerLoader* Banner = nullptr;
-    // The about box, created by the program after this window and reused for every showing.
+    // The about box, reused for every showing. While it is not set, the first About makes it
+    // with MakeAboutForm: most runs never show it, so the start does not pay for building it.
     TaboutForm* aboutForm = nullptr;
+    std::function<TaboutForm*()> MakeAboutForm;
     // AskStartup, StayOnTop and the start-with-logon entry.
     TStartupRegistration Startup;
 

@@ -10,6 +10,7 @@
 #include <QSocketNotifier>
 
 #include <csignal>
+#include <memory>
 #include <cstdio>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -63,8 +64,12 @@ int main(int argc, char** argv)
     InstallTerminationSignals();
 
     TfrmMain frmMain;
-    TaboutForm aboutForm;
-    frmMain.aboutForm = &aboutForm;
+    // Goes before the window, which keeps a pointer to it.
+    std::unique_ptr<TaboutForm> aboutForm;
+    frmMain.MakeAboutForm = [&aboutForm] {
+        aboutForm = std::make_unique<TaboutForm>();
+        return aboutForm.get();
+    };
     instance.OnShowRequest = [&frmMain] { return frmMain.AnotherStartRequest(); };
 
     // Log-off, shut-down and termination signals end the program at once: no question, and

@@ -22,8 +22,8 @@ std::string UpperCase(std::string Text)
 // The entry under the upper-cased key Name through an index of upper-cased keys to positions,
 // rebuilt on the first lookup after a change; later entries overwrite earlier ones, so the last
 // of two equal names wins. Null when none matches.
-template <class TEntry>
-auto LookUpByName(const std::vector<TEntry>& Entries, std::unordered_map<std::string, int>& Index,
+template <class TEntryList>
+auto LookUpByName(const TEntryList& Entries, std::unordered_map<std::string, int>& Index,
                   bool& IndexValid, const std::string& Name) -> decltype(Entries.front().second.get())
 {
     if (!IndexValid)
@@ -39,8 +39,8 @@ auto LookUpByName(const std::vector<TEntry>& Entries, std::unordered_map<std::st
 
 // Gives the entry that holds Node the key Name; the entry is found by identity, not by key.
 // Returns whether it was found.
-template <class TEntry, class TNode>
-bool RenameEntry(std::vector<TEntry>& Entries, const TNode* Node, const std::string& Name)
+template <class TEntryList, class TNode>
+bool RenameEntry(TEntryList& Entries, const TNode* Node, const std::string& Name)
 {
     for (auto& Entry : Entries)
         if (Entry.second.get() == Node)
@@ -145,10 +145,16 @@ TSimpleXmlProp* TSimpleXmlProps::ItemByName(const std::string& Name) const
 
 TSimpleXmlProp* TSimpleXmlProps::Add(const std::string& Name, const std::string& Value)
 {
+    return Append(std::make_unique<TSimpleXmlProp>(this, Name, Value));
+}
+
+TSimpleXmlProp* TSimpleXmlProps::Append(std::unique_ptr<TSimpleXmlProp> Prop)
+{
     // Elements seldom carry more than a few attributes: one allocation instead of regrowing.
     if (FEntries.empty())
         FEntries.reserve(4);
-    FEntries.emplace_back(Name, std::make_unique<TSimpleXmlProp>(this, Name, Value));
+    std::string Key = Prop->Name();
+    FEntries.emplace_back(std::move(Key), std::move(Prop));
     FIndexValid = false;
     return FEntries.back().second.get();
 }
@@ -455,11 +461,18 @@ void TSimpleXmlElemsProlog::SaveToStream(std::ostream& Stream, TSimpleXml* Docum
 
 TSimpleXml::TSimpleXml()
     : FRoot(std::make_unique<TSimpleXmlElemClassic>()),
-      FProlog(std::make_unique<TSimpleXmlElemsProlog>())
+      FProlog(std::make_unique<TSimpleXmlElemsProlog>()),
+      FArena(TSimpleXmlArena::Create())
 {
 }
 
-TSimpleXml::~TSimpleXml() = default;
+TSimpleXml::~TSimpleXml()
+{
+    // The tree goes first; the arena then ends with its last block.
+    FRoot.reset();
+    FProlog.reset();
+    FArena->Release();
+}
 
 void TSimpleXml::SetFileName(const std::string& FileName)
 {
@@ -501,7 +514,9 @@ void TSimpleXml::Load(TSimpleXmlReader& Reader, int64_t Base)
     FRoot->FValue.clear();
     FRoot->FPrefix.clear();
     FProlog->Clear();
+    Reader.SetArena(FArena);
 
+    FTextSizeHint = Reader.Size();
     const bool Progress = static_cast<bool>(OnLoadProgress);
     TSimpleXml* const Document = Progress || OnTagParsed || OnValueParsed ? this : nullptr;
     const int64_t Total = Base + static_cast<int64_t>(Reader.Size());
@@ -576,9 +591,14 @@ private:
 std::string TSimpleXml::SaveToString()
 {
     std::string Text;
+    Text.reserve(FTextSizeHint);
     TStringSink Sink(Text);
     std::ostream Stream(&Sink);
     SaveToStream(Stream);
+    // A document that shrank since the hint was taken does not hand out its old size.
+    if (Text.capacity() / 2 > Text.size() + 4096)
+        Text.shrink_to_fit();
+    FTextSizeHint = Text.size();
     return Text;
 }
 

@@ -14,6 +14,8 @@
 #include <utility>
 #include <vector>
 
+#include "SimpleXmlArena.h"
+
 class TSimpleXml;
 class TSimpleXmlElem;
 class TSimpleXmlElems;
@@ -41,7 +43,7 @@ std::string DecodeXmlText(const std::string& Text, bool CollapseBlanks);
 std::string EncodeXmlText(const std::string& Text);
 
 // One attribute.
-class TSimpleXmlProp
+class TSimpleXmlProp : public TSimpleXmlArenaObject
 {
 public:
     TSimpleXmlProp(TSimpleXmlProps* Parent, const std::string& Name, const std::string& Value);
@@ -59,6 +61,8 @@ public:
     void SetPrefix(const std::string& Prefix) { FPrefix = Prefix; }
 
 private:
+    friend class TSimpleXmlReader;
+
     std::string FName;
     std::string FValue;
     TSimpleXmlProps* FParent;
@@ -66,25 +70,26 @@ private:
 };
 
 // The attributes of one element, in document order. Duplicate names are allowed.
-class TSimpleXmlProps
+class TSimpleXmlProps : public TSimpleXmlArenaObject
 {
 public:
     using TEntry = std::pair<std::string, std::unique_ptr<TSimpleXmlProp>>;
+    using TEntryList = std::vector<TEntry, TSimpleXmlArenaAllocator<TEntry>>;
 
     class const_iterator
     {
     public:
-        explicit const_iterator(std::vector<TEntry>::const_iterator It) : FIt(It) {}
+        explicit const_iterator(TEntryList::const_iterator It) : FIt(It) {}
         TSimpleXmlProp* operator*() const { return FIt->second.get(); }
         const_iterator& operator++() { ++FIt; return *this; }
         bool operator==(const const_iterator& Other) const { return FIt == Other.FIt; }
         bool operator!=(const const_iterator& Other) const { return FIt != Other.FIt; }
 
     private:
-        std::vector<TEntry>::const_iterator FIt;
+        TEntryList::const_iterator FIt;
     };
 
-    TSimpleXmlProps() = default;
+    TSimpleXmlProps() : TSimpleXmlProps(nullptr) {}
     virtual ~TSimpleXmlProps() = default;
     TSimpleXmlProps(const TSimpleXmlProps&) = delete;
     TSimpleXmlProps& operator=(const TSimpleXmlProps&) = delete;
@@ -109,35 +114,40 @@ public:
 
 private:
     friend class TSimpleXmlProp;
+    friend class TSimpleXmlReader;
 
+    // The list's entries are kept in Arena (the heap when null).
+    explicit TSimpleXmlProps(TSimpleXmlArena* Arena) : FEntries(TSimpleXmlArenaAllocator<TEntry>(Arena)) {}
+    TSimpleXmlProp* Append(std::unique_ptr<TSimpleXmlProp> Prop);
     void Rename(const TSimpleXmlProp* Prop, const std::string& Name);
 
-    std::vector<TEntry> FEntries;
+    TEntryList FEntries;
     // Upper-cased key to position, rebuilt on the first lookup after a change.
     mutable std::unordered_map<std::string, int> FIndex;
     mutable bool FIndexValid = false;
 };
 
 // The children of one element, in document order, each under the name it had when appended.
-class TSimpleXmlElems
+class TSimpleXmlElems : public TSimpleXmlArenaObject
 {
 public:
     using TEntry = std::pair<std::string, std::unique_ptr<TSimpleXmlElem>>;
+    using TEntryList = std::vector<TEntry, TSimpleXmlArenaAllocator<TEntry>>;
 
     class const_iterator
     {
     public:
-        explicit const_iterator(std::vector<TEntry>::const_iterator It) : FIt(It) {}
+        explicit const_iterator(TEntryList::const_iterator It) : FIt(It) {}
         TSimpleXmlElem* operator*() const { return FIt->second.get(); }
         const_iterator& operator++() { ++FIt; return *this; }
         bool operator==(const const_iterator& Other) const { return FIt == Other.FIt; }
         bool operator!=(const const_iterator& Other) const { return FIt != Other.FIt; }
 
     private:
-        std::vector<TEntry>::const_iterator FIt;
+        TEntryList::const_iterator FIt;
     };
 
-    explicit TSimpleXmlElems(TSimpleXmlElem* Parent) : FParent(Parent) {}
+    explicit TSimpleXmlElems(TSimpleXmlElem* Parent) : TSimpleXmlElems(Parent, nullptr) {}
     virtual ~TSimpleXmlElems();
     TSimpleXmlElems(const TSimpleXmlElems&) = delete;
     TSimpleXmlElems& operator=(const TSimpleXmlElems&) = delete;
@@ -162,18 +172,22 @@ private:
     friend class TSimpleXmlElem;
     friend class TSimpleXmlReader;
 
+    TSimpleXmlElems(TSimpleXmlElem* Parent, TSimpleXmlArena* Arena)
+        : FParent(Parent), FEntries(TSimpleXmlArenaAllocator<TEntry>(Arena))
+    {
+    }
     void Append(std::unique_ptr<TSimpleXmlElem> Elem);
     void Rename(const TSimpleXmlElem* Elem, const std::string& Name);
 
     TSimpleXmlElem* FParent;
-    std::vector<TEntry> FEntries;
+    TEntryList FEntries;
     mutable std::unordered_map<std::string, int> FIndex;
     mutable bool FIndexValid = false;
 };
 
 // A node of the tree. Only TSimpleXmlElemClassic (an element) has a name, children and attributes
 // after reading; the other kinds hold their text in Value.
-class TSimpleXmlElem
+class TSimpleXmlElem : public TSimpleXmlArenaObject
 {
 public:
     TSimpleXmlElem() = default;
@@ -371,6 +385,11 @@ private:
     std::string FFileName;
     std::unique_ptr<TSimpleXmlElemClassic> FRoot;
     std::unique_ptr<TSimpleXmlElemsProlog> FProlog;
+    // Holds what loading reads; shared with nothing, released with the document.
+    TSimpleXmlArena* FArena;
+    // The size of the text last loaded or saved: a saved document is usually about as large as
+    // the one read, so its text is reserved at once instead of growing step by step.
+    size_t FTextSizeHint = 0;
     int32_t FSaveTotal = 0;
     int32_t FSavePosition = 0;
 };

@@ -217,6 +217,28 @@ TSimpleXmlReader::TSimpleXmlReader(const char* Data, size_t Size) : FData(Data),
 {
 }
 
+template <class TNode>
+std::unique_ptr<TNode> TSimpleXmlReader::MakeNode(TSimpleXmlElem* Parent)
+{
+    std::unique_ptr<TNode> Node(new (FArena) TNode());
+    Node->FParent = Parent;
+    return Node;
+}
+
+TSimpleXmlElems& TSimpleXmlReader::ItemsOf(TSimpleXmlElem& Elem)
+{
+    if (!Elem.FItems)
+        Elem.FItems.reset(new (FArena) TSimpleXmlElems(&Elem, FArena));
+    return *Elem.FItems;
+}
+
+TSimpleXmlProps& TSimpleXmlReader::PropertiesOf(TSimpleXmlElem& Elem)
+{
+    if (!Elem.FProperties)
+        Elem.FProperties.reset(new (FArena) TSimpleXmlProps(FArena));
+    return *Elem.FProperties;
+}
+
 int64_t TSimpleXmlReader::StreamStart(std::istream& Stream)
 {
     const std::streamoff Start = Stream.tellg();
@@ -297,13 +319,13 @@ void TSimpleXmlReader::ReadProlog(TSimpleXmlElemsProlog& Prolog)
                 return;
             }
             if (Lookahead == "<!--")
-                Node = std::make_unique<TSimpleXmlElemComment>();
+                Node = MakeNode<TSimpleXmlElemComment>(nullptr);
             else if (Lookahead == "<?xml-stylesheet")
-                Node = std::make_unique<TSimpleXmlElemSheet>();
+                Node = MakeNode<TSimpleXmlElemSheet>(nullptr);
             else if (Lookahead == "<?xml ")
-                Node = std::make_unique<TSimpleXmlElemHeader>();
+                Node = MakeNode<TSimpleXmlElemHeader>(nullptr);
             else if (Lookahead == "<!DOCTYPE")
-                Node = std::make_unique<TSimpleXmlElemDocType>();
+                Node = MakeNode<TSimpleXmlElemDocType>(nullptr);
             else if (Lookahead[1] != '!' && Lookahead[1] != '?')
             {
                 FPos = Start;
@@ -359,7 +381,7 @@ TSimpleXmlReader::TStartTag TSimpleXmlReader::ReadStartTag(TSimpleXmlElem& Elem,
         ++FPos;
         if (IsBlank(C))
         {
-            ReadProperties(Elem.Properties());
+            ReadProperties(PropertiesOf(Elem));
         }
         else if (C == '/')
         {
@@ -379,8 +401,8 @@ TSimpleXmlReader::TStartTag TSimpleXmlReader::ReadStartTag(TSimpleXmlElem& Elem,
     }
 }
 
-void TSimpleXmlReader::FinishElement(TSimpleXmlElem& Elem, const std::string& Name,
-                                     const std::string& Prefix, const std::string& TagText,
+void TSimpleXmlReader::FinishElement(TSimpleXmlElem& Elem, std::string& Name,
+                                     std::string& Prefix, const std::string& TagText,
                                      const std::string& EndTagName, bool HasContent,
                                      TSimpleXml* Document, std::string* Text)
 {
@@ -404,9 +426,13 @@ void TSimpleXmlReader::FinishElement(TSimpleXmlElem& Elem, const std::string& Na
             }
         }
     }
-    Elem.SetName(Name);
+    // Renaming only has work to do for a named element in a list; otherwise the name moves in.
+    if (Elem.FParent && !Elem.FName.empty())
+        Elem.SetName(Name);
+    else if (!Name.empty())
+        Elem.FName = Document ? Name : std::move(Name);
     Elem.FValue = std::move(Value);
-    Elem.FPrefix = Prefix;
+    Elem.FPrefix = std::move(Prefix);
     if (Document)
     {
         if (Document->OnTagParsed)
@@ -420,17 +446,19 @@ void TSimpleXmlReader::KeepPendingText(TSimpleXmlElems& List, TOpenElement* Owne
 {
     if (!Owner || !Owner->HasText)
         return;
-    auto Node = std::make_unique<TSimpleXmlElemText>();
-    Node->FParent = List.FParent;
+    auto Node = MakeNode<TSimpleXmlElemText>(List.FParent);
     Node->FValue = std::move(Owner->Text);
     Owner->HasText = false;
     List.Append(std::move(Node));
 }
 
-TSimpleXmlReader::TNextNode TSimpleXmlReader::ReadNextNode(TSimpleXmlElems& List, TOpenElement* Owner,
+TSimpleXmlReader::TNextNode TSimpleXmlReader::ReadNextNode(TSimpleXmlElems* ListOrNull,
+                                                           TOpenElement* Owner,
                                                            TOpenElement& Opened,
                                                            std::string& EndTagName)
 {
+    // The list is made only when a node is appended to it.
+    auto Target = [&]() -> TSimpleXmlElems& { return ListOrNull ? *ListOrNull : ItemsOf(*Owner->Elem); };
     SkipBlanks();
     if (AtEnd())
     {
@@ -440,15 +468,15 @@ TSimpleXmlReader::TNextNode TSimpleXmlReader::ReadNextNode(TSimpleXmlElems& List
     const size_t Start = FPos;
     if (Peek() != '<')
     {
-        if (Owner && !Owner->HasText && List.Count() == 0)
+        if (Owner && !Owner->HasText && (!ListOrNull || ListOrNull->Count() == 0))
         {
             Owner->Text = ReadTextValue();
             Owner->HasText = true;
             return TNextNode::Appended;
         }
+        TSimpleXmlElems& List = Target();
         KeepPendingText(List, Owner);
-        auto Node = std::make_unique<TSimpleXmlElemText>();
-        Node->FParent = List.FParent;
+        auto Node = MakeNode<TSimpleXmlElemText>(List.FParent);
         ReadText(*Node, nullptr);
         List.Append(std::move(Node));
         return TNextNode::Appended;
@@ -514,6 +542,7 @@ TSimpleXmlReader::TNextNode TSimpleXmlReader::ReadNextNode(TSimpleXmlElems& List
     }
 
     // Something other than the end of the content follows: text kept aside goes first.
+    TSimpleXmlElems& List = Target();
     KeepPendingText(List, Owner);
     FPos = Start;
     if (Kind != TKind::Element)
@@ -521,31 +550,30 @@ TSimpleXmlReader::TNextNode TSimpleXmlReader::ReadNextNode(TSimpleXmlElems& List
         std::unique_ptr<TSimpleXmlElem> Node;
         if (Kind == TKind::Comment)
         {
-            Node = std::make_unique<TSimpleXmlElemComment>();
+            Node = MakeNode<TSimpleXmlElemComment>(List.FParent);
             ReadComment(*Node);
         }
         else
         {
-            Node = std::make_unique<TSimpleXmlElemCData>();
+            Node = MakeNode<TSimpleXmlElemCData>(List.FParent);
             ReadCData(*Node);
         }
-        Node->FParent = List.FParent;
         List.Append(std::move(Node));
         return TNextNode::Appended;
     }
 
-    auto Elem = std::make_unique<TSimpleXmlElemClassic>();
-    Elem->FParent = List.FParent;
-    std::string Name, Prefix, TagText;
-    if (ReadStartTag(*Elem, Name, Prefix, TagText) == TStartTag::Open)
+    auto Elem = MakeNode<TSimpleXmlElemClassic>(List.FParent);
+    // The start tag is read straight into the record that keeps it while the element is open;
+    // the record is reused, so what an earlier element left in it goes first.
+    Opened.Name.clear();
+    Opened.Prefix.clear();
+    Opened.TagText.clear();
+    if (ReadStartTag(*Elem, Opened.Name, Opened.Prefix, Opened.TagText) == TStartTag::Open)
     {
         Opened.Elem = std::move(Elem);
-        Opened.Name = std::move(Name);
-        Opened.Prefix = std::move(Prefix);
-        Opened.TagText = std::move(TagText);
         return TNextNode::Opened;
     }
-    FinishElement(*Elem, Name, Prefix, TagText, std::string(), false, nullptr);
+    FinishElement(*Elem, Opened.Name, Opened.Prefix, Opened.TagText, std::string(), false, nullptr);
     List.Append(std::move(Elem));
     return TNextNode::Appended;
 }
@@ -555,12 +583,13 @@ void TSimpleXmlReader::ReadChildList(TSimpleXmlElems& List, std::string& EndTagN
     // Elements whose start tag has been read and whose end tag has not. Each joins its parent's
     // list only once it is complete, so after an error the tree holds complete nodes only.
     std::vector<TOpenElement> Open;
+    std::string EndTag;
+    // Only ever filled with a start tag; its text fields stay unused.
+    TOpenElement Opened;
     for (;;)
     {
         TOpenElement* Owner = Open.empty() ? nullptr : &Open.back();
-        TSimpleXmlElems& Current = Owner ? Owner->Elem->Items() : List;
-        TOpenElement Opened;
-        std::string EndTag;
+        TSimpleXmlElems* Current = Owner ? Owner->Elem->FItems.get() : &List;
         switch (ReadNextNode(Current, Owner, Opened, EndTag))
         {
         case TNextNode::Appended:
@@ -576,12 +605,13 @@ void TSimpleXmlReader::ReadChildList(TSimpleXmlElems& List, std::string& EndTagN
                 return;
             }
             {
-                TOpenElement Done = std::move(Open.back());
+                TOpenElement& Done = Open.back();
+                std::unique_ptr<TSimpleXmlElem> Elem = std::move(Done.Elem);
+                FinishElement(*Elem, Done.Name, Done.Prefix, Done.TagText, EndTag, true, nullptr,
+                              Done.HasText ? &Done.Text : nullptr);
                 Open.pop_back();
-                FinishElement(*Done.Elem, Done.Name, Done.Prefix, Done.TagText, EndTag, true,
-                              nullptr, Done.HasText ? &Done.Text : nullptr);
-                TSimpleXmlElems& Parent = Open.empty() ? List : Open.back().Elem->Items();
-                Parent.Append(std::move(Done.Elem));
+                TSimpleXmlElems& Parent = Open.empty() ? List : ItemsOf(*Open.back().Elem);
+                Parent.Append(std::move(Elem));
             }
             break;
         }
@@ -595,7 +625,7 @@ void TSimpleXmlReader::ReadElement(TSimpleXmlElem& Elem, TSimpleXml* Document)
     std::string Name, Prefix, TagText, EndTag;
     const TStartTag Tag = ReadStartTag(Elem, Name, Prefix, TagText);
     if (Tag == TStartTag::Open)
-        ReadChildList(Elem.Items(), EndTag);
+        ReadChildList(ItemsOf(Elem), EndTag);
     FinishElement(Elem, Name, Prefix, TagText, EndTag, Tag == TStartTag::Open, Document);
 }
 
@@ -644,9 +674,11 @@ void TSimpleXmlReader::ReadProperties(TSimpleXmlProps& Props)
             return;
         }
         const size_t ValueEnd = static_cast<size_t>(static_cast<const char*>(Close) - FData);
-        TSimpleXmlProp* Prop = Props.Add(Name, std::string());
-        Prop->SetValue(DecodeRange(FData + ValueStart, ValueEnd - ValueStart, false));
-        Prop->SetPrefix(Prefix);
+        std::unique_ptr<TSimpleXmlProp> Prop(new (FArena) TSimpleXmlProp(&Props, std::string(), std::string()));
+        Prop->FName = std::move(Name);
+        Prop->FValue = DecodeRange(FData + ValueStart, ValueEnd - ValueStart, false);
+        Prop->FPrefix = std::move(Prefix);
+        Props.Append(std::move(Prop));
         FPos = ValueEnd + 1;
     }
 }
@@ -729,7 +761,7 @@ void TSimpleXmlReader::ReadCData(TSimpleXmlElem& Elem)
 void TSimpleXmlReader::ReadHeader(TSimpleXmlElemHeader& Header)
 {
     Expect("<?xml", "Invalid Header: ", CommentEnd);
-    TSimpleXmlProps& Props = Header.Properties();
+    TSimpleXmlProps& Props = PropertiesOf(Header);
     ReadProperties(Props);
     Header.SetVersion(Props.ValueOf("version", std::string()));
     Header.SetEncoding(Props.ValueOf("encoding", std::string()));
@@ -769,6 +801,6 @@ void TSimpleXmlReader::ReadDocType(TSimpleXmlElem& Elem)
 void TSimpleXmlReader::ReadSheet(TSimpleXmlElem& Elem)
 {
     Expect("<?xml-stylesheet", "Invalid Stylesheet: ", SheetEnd);
-    ReadProperties(Elem.Properties());
+    ReadProperties(PropertiesOf(Elem));
     Expect("?>", "Invalid Stylesheet: ", SheetEnd);
 }

@@ -18,6 +18,8 @@ public:
 
     size_t Position() const { return FPos; }
     size_t Size() const { return FSize; }
+    // Where the nodes read from now on are kept; null means the heap.
+    void SetArena(TSimpleXmlArena* Arena) { FArena = Arena; }
 
     void ReadProlog(TSimpleXmlElemsProlog& Prolog);
     // Reads an element and everything in it; Document (or null) receives the element's events.
@@ -58,20 +60,28 @@ private:
     TStartTag ReadStartTag(TSimpleXmlElem& Elem, std::string& Name, std::string& Prefix,
                            std::string& TagText);
     // Owner is the open element whose content List is, null for the outermost list.
-    TNextNode ReadNextNode(TSimpleXmlElems& List, TOpenElement* Owner, TOpenElement& Opened,
+    // List is null while Owner's content has no list yet: most elements hold text only and
+    // never need one.
+    TNextNode ReadNextNode(TSimpleXmlElems* List, TOpenElement* Owner, TOpenElement& Opened,
                            std::string& EndTagName);
     std::string ReadTextValue();
-    static void KeepPendingText(TSimpleXmlElems& List, TOpenElement* Owner);
+    void KeepPendingText(TSimpleXmlElems& List, TOpenElement* Owner);
+    template <class TNode>
+    std::unique_ptr<TNode> MakeNode(TSimpleXmlElem* Parent);
+    TSimpleXmlElems& ItemsOf(TSimpleXmlElem& Elem);
+    TSimpleXmlProps& PropertiesOf(TSimpleXmlElem& Elem);
     // Text, when given, is the element's whole content, read as one run of text that never
     // became a node.
-    static void FinishElement(TSimpleXmlElem& Elem, const std::string& Name,
-                              const std::string& Prefix, const std::string& TagText,
+    // Name and Prefix are taken over unless a document still needs them for its events.
+    static void FinishElement(TSimpleXmlElem& Elem, std::string& Name,
+                              std::string& Prefix, const std::string& TagText,
                               const std::string& EndTagName, bool HasContent,
                               TSimpleXml* Document, std::string* Text = nullptr);
 
     const char* FData;
     size_t FSize;
     size_t FPos = 0;
+    TSimpleXmlArena* FArena = nullptr;
 };
 
 template <class TRead>

@@ -4,6 +4,7 @@
 #include "AppTexts.h"
 #include "BannerLoader.h"
 #include "ErrorGuard.h"
+#include "StartupProbe.h"
 #include "TrayIcon.h"
 
 #include <QAction>
@@ -273,6 +274,47 @@ TEST_F(TfrmMainTest, AboutOpensTheBoxModallyAndTheBannerStaysIdle)
     EXPECT_FALSE(w.Banner->tmrBannerLoad->isActive());
     EXPECT_EQ(w.Banner->tmrBannerLoad->interval(), 2000);
     EXPECT_FALSE(w.Banner->FBannerBusy);
+}
+
+TEST_F(TfrmMainTest, AboutBoxIsMadeOnFirstUseAndThenReused)
+{
+    TfrmMain& w = Start();
+    TaboutForm about;
+    int made = 0;
+    w.MakeAboutForm = [&] {
+        ++made;
+        return &about;
+    };
+    EXPECT_EQ(made, 0);
+    for (int i = 0; i < 2; ++i) {
+        bool shown = false;
+        QTimer::singleShot(0, [&] {
+            shown = about.isVisible();
+            about.close();
+        });
+        w.actAbout->trigger();
+        EXPECT_TRUE(shown);
+    }
+    EXPECT_EQ(made, 1);
+}
+
+TEST_F(TfrmMainTest, StartupProbeEndsTheRunEvenWhenClosingOnlyMinimises)
+{
+    // Without a tray a close request leaves the window shown, which refuses a plain quit.
+    TfrmMain::TrayProbe = [] { return false; };
+    TfrmMain& w = Start();
+    qputenv(TStartupProbe::Variable, "1");
+    w.show();
+    TStartupProbe::WatchIfAsked(w);
+    bool timedOut = false;
+    QTimer::singleShot(10000, [&] {
+        timedOut = true;
+        QCoreApplication::exit(1);
+    });
+    const int result = QApplication::exec();
+    qunsetenv(TStartupProbe::Variable);
+    EXPECT_FALSE(timedOut);
+    EXPECT_EQ(result, 0);
 }
 
 TEST_F(TfrmMainTest, ShortcutsReachTheirCommandsOnce)
