@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include "EventWait.h"
+#include "LoopService.h"
 #include "LoopbackHttpServer.h"
 #include "ProcessProbe.h"
 #include "PumpDispatcher.h"
@@ -29,17 +30,6 @@ namespace
 {
 
 constexpr std::size_t HugeSize = 100u << 20;
-
-std::string LoopConfig(const std::string& Url)
-{
-    return "<?xml version=\"1.0\" encoding=\"windows-1252\"?>\r\n<translators>\r\n <translator>\r\n"
-           "  <name>Loop</name>\r\n  <selected>1</selected>\r\n  <langpair>\r\n"
-           "   <option value=\"en_de\">English to German</option>\r\n  </langpair>\r\n"
-           "  <sellang>0</sellang>\r\n  <charset>UTF-8</charset>\r\n  <URL>" + Url + "</URL>\r\n"
-           "  <syntax>lp=[LANGUAGE];q=[QUERY]</syntax>\r\n  <lsep>_</lsep>\r\n"
-           "  <translationstart>textarea name=q</translationstart>\r\n"
-           "  <translationend>/textarea</translationend>\r\n </translator>\r\n</translators>";
-}
 
 // A real main window in a temporary working directory, with temporary settings, serving one
 // loopback service.
@@ -136,8 +126,7 @@ double HistoryKb(const std::vector<TTranslation>& History)
 void BM_SoakTenThousandTranslations(benchmark::State& State)
 {
     TWindowOnLoopback App;
-    App.Server.SetResponse("/tr", TLoopbackResponse::Ok("<html><body>\n<textarea name=q>Guten Morgen, "
-                                                        "wie geht es dir heute?</textarea>\n</body></html>\n"));
+    App.Server.SetResponse("/tr", TLoopbackResponse::Ok(Answer("Guten Morgen, wie geht es dir heute?")));
     // The first translations settle caches and lazily made objects; the soak counts from there.
     for (int I = 0; I < 20; ++I)
         App.Translate("warm-up " + std::to_string(I));

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "LoopbackHttpServer.h"
+#include "LoopService.h"
 #include "ScriptedDialogs.h"
 #include "TempDir.h"
 #include "TempSettings.h"
@@ -24,17 +25,6 @@ namespace
 
 constexpr std::size_t PageSize = 20u << 10;
 const char* const Translation = "Guten Morgen";
-
-std::string Config(const std::string& Url)
-{
-    return "<?xml version=\"1.0\" encoding=\"windows-1252\"?>\r\n<translators>\r\n <translator>\r\n"
-           "  <name>Loop</name>\r\n  <selected>1</selected>\r\n  <langpair>\r\n"
-           "   <option value=\"en_de\">English to German</option>\r\n  </langpair>\r\n"
-           "  <sellang>0</sellang>\r\n  <charset>UTF-8</charset>\r\n  <URL>" + Url + "</URL>\r\n"
-           "  <syntax>lp=[LANGUAGE];q=[QUERY]</syntax>\r\n  <lsep>_</lsep>\r\n"
-           "  <translationstart>textarea name=q</translationstart>\r\n"
-           "  <translationend>/textarea</translationend>\r\n </translator>\r\n</translators>";
-}
 
 // An answer page of the usual shape: markup with hidden fields around one textarea.
 std::string AnswerPage()
@@ -86,7 +76,7 @@ int main(int argc, char** argv)
     TWorkingDir Cwd(Work.Path());
     TLoopbackHttpServer Server;
     Server.SetResponse("/tr", TLoopbackResponse::Ok(AnswerPage()));
-    WriteFileBytes("config.xml", Config(Server.Url("/tr")));
+    WriteFileBytes("config.xml", LoopConfig(Server.Url("/tr")));
 
     TScriptedDialogs Dialogs;
     TfrmMain Window(&Dialogs);

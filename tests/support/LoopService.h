@@ -2,8 +2,8 @@
 
 #include <string>
 
-// A translation service on the loopback server, for the window's tests: its answer carries the
-// translation in a textarea.
+// A translation service on the loopback server, for the window's tests and benchmarks: its answer
+// carries the translation in a textarea.
 inline std::string LoopConfig(const std::string& Url, const std::string& Start = "textarea name=q",
                               const std::string& End = "/textarea")
 {
