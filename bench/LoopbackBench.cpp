@@ -169,6 +169,13 @@ int main(int argc, char** argv)
     TLoopbackHttpServer::KeepRequestsOnLoopback();
     QApplication App(argc, argv);
     QCoreApplication::setApplicationName("Parlino");
+    // The offscreen platform says this at every layout change of the window, twice a translation:
+    // twenty thousand lines that would bury the figures.
+    static const QtMessageHandler Previous = qInstallMessageHandler(nullptr);
+    qInstallMessageHandler([](QtMsgType Type, const QMessageLogContext& Context, const QString& Text) {
+        if (!Text.contains(QLatin1String("does not support propagateSizeHints")))
+            Previous(Type, Context, Text);
+    });
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;

@@ -7,6 +7,7 @@ Usage: bench/run_bench.py <build folder>
 
 import json
 import os
+import re
 import statistics
 import subprocess
 import sys
@@ -51,7 +52,8 @@ def run_benchmarks():
                 continue
             # A benchmark that involves other threads or processes is timed by the wall clock;
             # the others by their own CPU time, which other work on a shared machine disturbs less.
-            name = b.get("run_name", b["name"])
+            # A benchmark with a fixed count of iterations or repetitions carries them in its name.
+            name = re.sub(r"/(iterations|repeats):\d+", "", b.get("run_name", b["name"]))
             wall = name.endswith("/real_time")
             name = name.removesuffix("/real_time")
             times[name] = b["real_time" if wall else "cpu_time"] * UNIT_MS[b.get("time_unit", "ns")]
