@@ -1,5 +1,6 @@
 #include "MultiHttpGrabber.h"
 
+#include "FileSizeLimit.h"
 #include "LoopbackHttpServer.h"
 #include "ProcessProbe.h"
 #include "PumpDispatcher.h"
@@ -8,7 +9,6 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -18,7 +18,6 @@
 #include <thread>
 #include <vector>
 
-#include <sys/resource.h>
 
 using namespace std::chrono_literals;
 using ::testing::ElementsAre;
@@ -635,19 +634,12 @@ TEST_F(GrabberFaultTest, TwoHundredDownloadsStartedBackToBackAllEnd)
 TEST_F(GrabberFaultTest, AnswerThatCannotBeStoredEndsInOneError)
 {
     Server.SetResponse("/p", TLoopbackResponse::Ok(Body(5000)));
-    // A file-size limit below the answer stops the spool part of the way, as a full disk would.
-    struct sigaction Ignore{}, PreviousAction{};
-    Ignore.sa_handler = SIG_IGN;
-    sigaction(SIGXFSZ, &Ignore, &PreviousAction);
-    rlimit PreviousLimit{};
-    getrlimit(RLIMIT_FSIZE, &PreviousLimit);
-    rlimit Limit = PreviousLimit;
-    Limit.rlim_cur = 2000;
-    setrlimit(RLIMIT_FSIZE, &Limit);
-    Start(Server.Url("/p"));
-    RunToEnd();
-    setrlimit(RLIMIT_FSIZE, &PreviousLimit);
-    sigaction(SIGXFSZ, &PreviousAction, nullptr);
+    {
+        // A limit below the answer stops the spool part of the way.
+        TFileSizeLimit Limit(2000);
+        Start(Server.Url("/p"));
+        RunToEnd();
+    }
 
     EXPECT_THAT(End(), HasSubstr("error Cannot store the answer"));
     EXPECT_THAT(End(), HasSubstr("File too large"));

@@ -1,17 +1,16 @@
 #include "ConfigFile.h"
 #include "ConfigLookups.h"
 #include "DefaultConfig.h"
+#include "FileSizeLimit.h"
 #include "SimpleXml.h"
 #include "TempDir.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <csignal>
 #include <filesystem>
 #include <functional>
 #include <stdexcept>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -214,26 +213,16 @@ TEST_F(ConfigFileTest, AWriteThatFailsHalfWayLeavesTheOldFileWhole)
     WriteFileBytes("config.xml", "the user's file");
     LoadDefaultConfig(XML);
 
-    // A file-size limit far below the document stops the write part of the way through, as a
-    // full disk would.
-    struct sigaction ignore{}, previousAction{};
-    ignore.sa_handler = SIG_IGN;
-    sigaction(SIGXFSZ, &ignore, &previousAction);
-    rlimit previousLimit{};
-    getrlimit(RLIMIT_FSIZE, &previousLimit);
-    rlimit limit = previousLimit;
-    limit.rlim_cur = 100;
-    setrlimit(RLIMIT_FSIZE, &limit);
-
     std::string message;
-    try {
-        SaveConfig(XML, "config.xml");
-    } catch (const std::runtime_error& e) {
-        message = e.what();
+    {
+        // A limit far below the document stops the write part of the way through.
+        TFileSizeLimit limit(100);
+        try {
+            SaveConfig(XML, "config.xml");
+        } catch (const std::runtime_error& e) {
+            message = e.what();
+        }
     }
-
-    setrlimit(RLIMIT_FSIZE, &previousLimit);
-    sigaction(SIGXFSZ, &previousAction, nullptr);
 
     EXPECT_NE(std::string::npos, message.find("config.xml")) << message;
     EXPECT_NE(std::string::npos, message.find("File too large")) << message;
