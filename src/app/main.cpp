@@ -10,8 +10,8 @@
 #include <QSocketNotifier>
 
 #include <csignal>
-#include <memory>
 #include <cstdio>
+#include <memory>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -63,9 +63,9 @@ int main(int argc, char** argv)
     }
     InstallTerminationSignals();
 
-    TfrmMain frmMain;
-    // Goes before the window, which keeps a pointer to it.
+    // Made before the window, so that it outlives the window, which keeps a pointer to it.
     std::unique_ptr<TaboutForm> aboutForm;
+    TfrmMain frmMain;
     frmMain.MakeAboutForm = [&aboutForm] {
         aboutForm = std::make_unique<TaboutForm>();
         return aboutForm.get();
