@@ -57,60 +57,50 @@ void Bytes(benchmark::State& State, std::size_t Size)
 
 // Each load goes into a fresh document, as the program loads its configuration once at start;
 // freeing the previous tree is not loading, so it happens outside the timing, for every peer.
-void BM_Load_SimpleXml(benchmark::State& State)
+// Load parses the text into the document and says whether the whole of it came in.
+template <class TDocument, class TLoad>
+void TimeFreshLoads(benchmark::State& State, TLoad Load)
 {
     const std::string& Text = Document();
-    int Count = 0;
+    bool Loaded = false;
     for (auto _ : State)
     {
-        auto Xml = std::make_unique<TSimpleXml>();
-        Xml->LoadFromString(Text);
-        Count = Xml->Root().Items().Count();
-        benchmark::DoNotOptimize(Count);
+        auto Xml = std::make_unique<TDocument>();
+        Loaded = Load(*Xml, Text);
         State.PauseTiming();
         Xml.reset();
         State.ResumeTiming();
     }
-    if (Count < 1000)
+    if (!Loaded)
         State.SkipWithError("the document did not load");
     Bytes(State, Text.size());
+}
+
+void BM_Load_SimpleXml(benchmark::State& State)
+{
+    TimeFreshLoads<TSimpleXml>(State, [](TSimpleXml& Xml, const std::string& Text) {
+        Xml.LoadFromString(Text);
+        int Count = Xml.Root().Items().Count();
+        benchmark::DoNotOptimize(Count);
+        return Count >= 1000;
+    });
 }
 
 void BM_Load_Pugixml(benchmark::State& State)
 {
-    const std::string& Text = Document();
-    bool Loaded = false;
-    for (auto _ : State)
-    {
-        auto Xml = std::make_unique<pugi::xml_document>();
-        const pugi::xml_parse_result Result = Xml->load_buffer(Text.data(), Text.size());
+    TimeFreshLoads<pugi::xml_document>(State, [](pugi::xml_document& Xml, const std::string& Text) {
+        const pugi::xml_parse_result Result = Xml.load_buffer(Text.data(), Text.size());
         benchmark::DoNotOptimize(Result.status);
-        Loaded = Xml->child("translators").first_child();
-        State.PauseTiming();
-        Xml.reset();
-        State.ResumeTiming();
-    }
-    if (!Loaded)
-        State.SkipWithError("the document did not load");
-    Bytes(State, Text.size());
+        return static_cast<bool>(Xml.child("translators").first_child());
+    });
 }
 
 void BM_Load_Tinyxml2(benchmark::State& State)
 {
-    const std::string& Text = Document();
-    bool Loaded = false;
-    for (auto _ : State)
-    {
-        auto Xml = std::make_unique<tinyxml2::XMLDocument>();
-        benchmark::DoNotOptimize(Xml->Parse(Text.data(), Text.size()));
-        Loaded = !Xml->Error() && Xml->FirstChildElement("translators");
-        State.PauseTiming();
-        Xml.reset();
-        State.ResumeTiming();
-    }
-    if (!Loaded)
-        State.SkipWithError("the document did not load");
-    Bytes(State, Text.size());
+    TimeFreshLoads<tinyxml2::XMLDocument>(State, [](tinyxml2::XMLDocument& Xml, const std::string& Text) {
+        benchmark::DoNotOptimize(Xml.Parse(Text.data(), Text.size()));
+        return !Xml.Error() && Xml.FirstChildElement("translators");
+    });
 }
 
 void BM_Save_SimpleXml(benchmark::State& State)

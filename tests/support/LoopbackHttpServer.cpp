@@ -120,21 +120,19 @@ TLoopbackResponse TLoopbackResponse::StallSilent()
     return R;
 }
 
-TLoopbackResponse TLoopbackResponse::StallMidBody(std::string Body, std::size_t StopAfter)
-{
-    TLoopbackResponse R;
-    R.Body = std::move(Body);
-    R.Action = TLoopbackAction::StallMidBody;
-    R.StopAfter = StopAfter;
-    return R;
-}
-
 TLoopbackResponse TLoopbackResponse::CutBody(std::string Body, std::size_t StopAfter)
 {
     TLoopbackResponse R;
     R.Body = std::move(Body);
     R.Action = TLoopbackAction::CutBody;
     R.StopAfter = StopAfter;
+    return R;
+}
+
+TLoopbackResponse TLoopbackResponse::StallMidBody(std::string Body, std::size_t StopAfter)
+{
+    TLoopbackResponse R = CutBody(std::move(Body), StopAfter);
+    R.Action = TLoopbackAction::StallMidBody;
     return R;
 }
 
