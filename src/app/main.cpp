@@ -1,6 +1,7 @@
 #include "AboutForm.h"
 #include "AppTexts.h"
 #include "QtPlatformChoice.h"
+#include "ServiceCommand.h"
 #include "SingleInstance.h"
 #include "StartupProbe.h"
 #include "frmMain.h"
@@ -10,6 +11,7 @@
 #include <QSocketNotifier>
 
 #include <csignal>
+#include <cstring>
 #include <cstdio>
 #include <memory>
 #include <sys/socket.h>
@@ -42,6 +44,10 @@ void InstallTerminationSignals()
 
 int main(int argc, char** argv)
 {
+    // Needs no window and no display: it only edits config.xml in the working directory.
+    if (argc == 3 && std::strcmp(argv[1], "--add-service") == 0)
+        return AddServiceCommand(argv[2]);
+
     ChooseQtPlatform();
     QApplication app(argc, argv);
     QApplication::setApplicationName(ApplicationTitle);
