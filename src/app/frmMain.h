@@ -32,6 +32,7 @@ class TFormMagnet;
 class TFormPlace;
 class TBannerLoader;
 class TaboutForm;
+class TGlobalShortcuts;
 
 // The main window: owns every component and all program state, and wires events to the layers
 // that hold the logic. Its components are public, like the fields of a form, so the tests can
@@ -58,6 +59,7 @@ public:
     QAction* actCopy = nullptr;
     QAction* actRemoveFromStartUp = nullptr;
     QAction* actStayOnTop = nullptr;
+    QAction* actTranslateSelection = nullptr;
     std::vector<QAction*> ActionList1;
 
     // Controls
@@ -103,6 +105,8 @@ public:
     std::function<TaboutForm*()> MakeAboutForm;
     // AskStartup, StayOnTop and the start-with-logon entry.
     TStartupRegistration Startup;
+    // The keys that work in every program (TranslateSelectionKey, ...).
+    TGlobalShortcuts* GlobalKeys = nullptr;
 
     // State
     std::string FQuery;
@@ -167,6 +171,10 @@ public:
     void actCopyExecute();
     void actRemoveFromStartUpExecute();
     void actStayOnTopExecute();
+    void actTranslateSelectionExecute();
+
+    // Puts Text into memText and translates it from A to B, as Enter does.
+    void TranslateText(const std::string& Text);
 
     // Event handlers
     void FormShow();
@@ -219,6 +227,9 @@ private:
     // area: a tool window hidden with the tray, or a normal window with a task-bar entry.
     void FitToTray();
     void CreateGrabber();
+    // Binds the global keys from the settings; a key that cannot be had is said once, in the
+    // status line and the tray icon's tooltip.
+    void BindGlobalKeys();
     // Keeps a QMenu in step with its radio model.
     void MirrorMenu(QMenu* Menu, const TRadioMenu& Model, TRadioMenuChange Change, int Index,
                     void (TfrmMain::*Click)(int));

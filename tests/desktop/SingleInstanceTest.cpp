@@ -33,10 +33,10 @@ TEST(SingleInstanceTest, TheFirstStartHoldsTheSessionAndLaterStartsHandOver)
     bool shown = true;
     {
         TSingleInstance first(folder);
-        first.OnShowRequest = [&] {
+        first.Accept("show", [&](const QString&) {
             ++requests;
             return shown;
-        };
+        });
         ASSERT_EQ(first.Start(), TSingleInstance::stFirst);
         EXPECT_TRUE(QFile::exists(first.LockFileName()));
 
@@ -60,10 +60,10 @@ TEST(SingleInstanceTest, AStrangerOnTheSocketIsCutOffWithoutAShowing)
     TTempDir dir;
     TSingleInstance first(QString::fromStdString(dir.Path()));
     int requests = 0;
-    first.OnShowRequest = [&] {
+    first.Accept("show", [&](const QString&) {
         ++requests;
         return true;
-    };
+    });
     ASSERT_EQ(first.Start(), TSingleInstance::stFirst);
 
     for (const QByteArray& request : {QByteArray("hide\n"), QByteArray(100, 'x')}) {
@@ -87,10 +87,10 @@ TEST(SingleInstanceTest, AStartWhileTheFirstWindsDownTakesTheSessionOnceTheFirst
     TTempDir dir;
     const QString folder = QString::fromStdString(dir.Path());
     auto first = std::make_unique<TSingleInstance>(folder);
-    first->OnShowRequest = [] {
+    first->Accept("show", [](const QString&) {
         ADD_FAILURE() << "asked to show a window that is gone";
         return true;
-    };
+    });
     ASSERT_EQ(first->Start(), TSingleInstance::stFirst);
     first->StopServing();
 
