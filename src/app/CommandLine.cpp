@@ -60,8 +60,9 @@ TCommandLine TCommandLine::Parse(const QStringList& Arguments)
         return UsageError(program, parser.errorText());
     if (parser.isSet(help)) {
         line.Mode = cmHelp;
-        // Without an application object the parser cannot know the program's name.
-        line.Text = parser.helpText().replace(QStringLiteral("<executable_name>"), program);
+        // The parser names the program after the application object, which is not made yet.
+        const QString text = parser.helpText();
+        line.Text = QStringLiteral("Usage: ") + program + QStringLiteral(" [options]") + text.mid(text.indexOf(QLatin1Char('\n')));
         return line;
     }
     if (parser.isSet(version)) {
