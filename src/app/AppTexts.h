@@ -14,3 +14,7 @@ inline constexpr const char* GrabberAgent =
 inline constexpr const char* NothingSelectedText = "Nothing selected.";
 // The global key of Translate Selection when the settings name none.
 inline constexpr const char* DefaultTranslateSelectionKey = "Ctrl+Alt+E";
+inline constexpr const char* AddServiceCaption = "Add a service";
+inline constexpr const char* RemoveServiceCaption = "Remove %1...";
+inline constexpr const char* RemoveServiceQuestion =
+    "Remove the service \"%1\" and its settings from the list of translators?";

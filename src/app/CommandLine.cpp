@@ -38,6 +38,11 @@ TCommandLine TCommandLine::Parse(const QStringList& Arguments)
                                      QStringLiteral("Show the version and end."));
     parser.addOption(help);
     parser.addOption(version);
+    const QCommandLineOption addService(QStringLiteral("add-service"),
+                                        QStringLiteral("Add the ready service NAME to config.xml in the working "
+                                                       "directory and make it current, without a window."),
+                                        QStringLiteral("NAME"));
+    parser.addOption(addService);
     for (const char* name : ToolkitOptionsWithValue) {
         QCommandLineOption option(QString::fromLatin1(name), QString(), QStringLiteral("value"));
         option.setFlags(QCommandLineOption::HiddenFromHelp);
@@ -68,6 +73,13 @@ TCommandLine TCommandLine::Parse(const QStringList& Arguments)
     if (parser.isSet(version)) {
         line.Mode = cmVersion;
         line.Text = QStringLiteral("%1 %2\n").arg(QString::fromUtf8(ApplicationTitle), QStringLiteral(PARLINO_VERSION));
+        return line;
+    }
+    if (parser.isSet(addService)) {
+        if (parser.optionNames().size() > 1 || !parser.positionalArguments().isEmpty())
+            return UsageError(program, QStringLiteral("--add-service goes alone."));
+        line.Mode = cmAddService;
+        line.Text = parser.value(addService);
         return line;
     }
     if (!parser.positionalArguments().isEmpty())

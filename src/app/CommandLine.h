@@ -13,6 +13,7 @@ struct TCommandLine
         cmHelp,       // print Text (the options) and end
         cmVersion,    // print Text (the version) and end
         cmUsageError, // print Text (what is wrong) to standard error and end with exit code 2
+        cmAddService, // add the catalogue's service named Text to config.xml, without a window
     };
 
     TMode Mode = cmRun;

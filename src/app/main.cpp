@@ -3,6 +3,7 @@
 #include "CommandLine.h"
 #include "QtPlatformChoice.h"
 #include "RemoteCommands.h"
+#include "ServiceCommand.h"
 #include "SingleInstance.h"
 #include "StartupProbe.h"
 #include "frmMain.h"
@@ -115,6 +116,9 @@ int main(int argc, char** argv)
     case TCommandLine::cmUsageError:
         std::fputs(line.Text.toLocal8Bit().constData(), stderr);
         return TCommandLine::UsageExitCode;
+    case TCommandLine::cmAddService:
+        // Needs no window and no display: it only edits config.xml in the working directory.
+        return AddServiceCommand(line.Text.toStdString());
     case TCommandLine::cmRun:
         break;
     }

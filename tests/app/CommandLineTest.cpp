@@ -22,6 +22,8 @@ TEST(CommandLineTest, OptionsBecomeRequestsHelpVersionOrUsageErrors)
         {{"--help"}, TCommandLine::cmHelp, {}, {}, "--translate-selection"},
         {{"-h"}, TCommandLine::cmHelp, {}, {}, "Usage: parlino"},
         {{"--version"}, TCommandLine::cmVersion, {}, {}, "Parlino 1.0"},
+        {{"--add-service", "deepl"}, TCommandLine::cmAddService, {}, {}, "deepl"},
+        {{"--add-service", "deepl", "--show"}, TCommandLine::cmUsageError, {}, {}, "goes alone"},
         {{"--bogus"}, TCommandLine::cmUsageError, {}, {}, "Unknown option 'bogus'"},
         {{"--translate"}, TCommandLine::cmUsageError, {}, {}, "Missing value after '--translate'"},
         {{"Guten Tag"}, TCommandLine::cmUsageError, {}, {}, "Unexpected argument 'Guten Tag'"},
