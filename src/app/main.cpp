@@ -1,6 +1,7 @@
 #include "AboutForm.h"
 #include "AppTexts.h"
 #include "QtPlatformChoice.h"
+#include "ServiceCheck.h"
 #include "SingleInstance.h"
 #include "StartupProbe.h"
 #include "frmMain.h"
@@ -10,6 +11,8 @@
 #include <QSocketNotifier>
 
 #include <csignal>
+#include <cstring>
+#include <iostream>
 #include <cstdio>
 #include <memory>
 #include <sys/socket.h>
@@ -42,6 +45,9 @@ void InstallTerminationSignals()
 
 int main(int argc, char** argv)
 {
+    // Answered on the terminal, with no window and no display.
+    if (argc == 2 && std::strcmp(argv[1], CheckServicesOption) == 0)
+        return CheckServices(ConfigReadName, std::cout);
     ChooseQtPlatform();
     QApplication app(argc, argv);
     QApplication::setApplicationName(ApplicationTitle);

@@ -204,13 +204,16 @@ TJsonAnswer AnalyseJsonAnswer(const std::string& Body, const std::string& Transl
             }
         }
     }
-    if (Answer.Error.empty()) {
-        if (StatusCode >= 400)
-            Answer.Error = std::to_string(StatusCode) + (ReasonPhrase.empty() ? "" : " " + ReasonPhrase);
-        else
-            Answer.Error = NoTranslationText;
-    }
+    if (Answer.Error.empty())
+        Answer.Error = NoTranslationMessage(StatusCode, ReasonPhrase);
     return Answer;
+}
+
+std::string NoTranslationMessage(int StatusCode, const std::string& ReasonPhrase)
+{
+    if (StatusCode >= 400)
+        return std::to_string(StatusCode) + (ReasonPhrase.empty() ? "" : " " + ReasonPhrase);
+    return NoTranslationText;
 }
 
 bool AnswersJson(const TSimpleXmlElem* Translator)

@@ -39,6 +39,10 @@ struct TJsonAnswer
     std::string Error;
 };
 
+// The report for an answer without a translation and without a message of the service's own:
+// the status line for a status of 400 or more ("429 Too Many Requests"), else NoTranslationText.
+std::string NoTranslationMessage(int StatusCode, const std::string& ReasonPhrase);
+
 // Analyses one answer. A non-empty message at ErrorPath makes the answer a refusal even when it
 // carries a text at TranslationPath (a service may put its refusal there, with status 200).
 // TextIsHtml: the text at TranslationPath holds HTML references already.
