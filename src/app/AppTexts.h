@@ -9,3 +9,7 @@ inline constexpr const char* ExitQuestion =
 inline constexpr const char* ConfigReadName = ".\\config.xml";
 inline constexpr const char* ConfigWriteName = "config.xml";
 inline constexpr const char* AnswerFileName = "lastquery1.html";
+inline constexpr const char* AddServiceCaption = "Add a service";
+inline constexpr const char* RemoveServiceCaption = "Remove %1...";
+inline constexpr const char* RemoveServiceQuestion =
+    "Remove the service \"%1\" and its settings from the list of translators?";

@@ -15,7 +15,12 @@
 #include "RequestComposition.h"
 #include "ResultExtraction.h"
 #include "ResultPage.h"
+<<<<<<< HEAD
 #include "ServiceRequest.h"
+=======
+#include "ServiceEdits.h"
+#include "ServiceResources.h"
+>>>>>>> main
 #include "StayOnTopHint.h"
 #include "TrayIcon.h"
 
@@ -202,6 +207,11 @@ void TfrmMain::CreateMenus()
 
     popLanguages = new QMenu(this);
     popTranslators = new QMenu(this);
+    ServicesSeparator = popTranslators->addSeparator();
+    popAddService = popTranslators->addMenu(QString::fromUtf8(AddServiceCaption));
+    popAddService->setToolTipsVisible(true);
+    actRemoveService = popTranslators->addAction(QString());
+    connect(actRemoveService, &QAction::triggered, this, [this] { Guarded([this] { actRemoveServiceExecute(); }); });
 }
 
 QToolButton* TfrmMain::MakeButton(QAction* Action, bool HandCursor)
@@ -321,6 +331,8 @@ void TfrmMain::InitializeWindow()
         if (!LoadConfig(ConfigReadName))
             LoadDefaultConfig(XML);
         BuildTranslatorCatalogue();
+        LoadServiceCatalogue(Services);
+        BuildServiceMenus();
         ShowSelectionOnToolBar();
         UpdateCaption();
         memText->selectAll();
@@ -449,43 +461,98 @@ void TfrmMain::WireSelection()
         ShowSelectionOnToolBar();
         tbSelectTranslator->setDown(false);
         UpdateCaption();
+        ShowRemoveServiceEntry();
     };
     Selection.popTranslators.OnChange = [this](TRadioMenuChange Change, int Index) {
-        MirrorMenu(popTranslators, Selection.popTranslators, Change, Index, &TfrmMain::TranslatorMenuClick);
+        MirrorMenu(popTranslators, ServicesSeparator, Selection.popTranslators, Change, Index,
+                   &TfrmMain::TranslatorMenuClick);
     };
     Selection.popLanguages.OnChange = [this](TRadioMenuChange Change, int Index) {
-        MirrorMenu(popLanguages, Selection.popLanguages, Change, Index, &TfrmMain::LangPairClick);
+        MirrorMenu(popLanguages, nullptr, Selection.popLanguages, Change, Index, &TfrmMain::LangPairClick);
     };
 }
 
-void TfrmMain::MirrorMenu(QMenu* Menu, const TRadioMenu& Model, TRadioMenuChange Change, int Index,
+void TfrmMain::MirrorMenu(QMenu* Menu, QAction* Tail, const TRadioMenu& Model, TRadioMenuChange Change, int Index,
                           void (TfrmMain::*Click)(int))
 {
+    // The radio entries are the actions of the menu's one group, in menu order.
+    auto* group = Menu->findChild<QActionGroup*>(QString(), Qt::FindDirectChildrenOnly);
+    if (!group) {
+        group = new QActionGroup(Menu);
+        group->setExclusive(true);
+    }
     switch (Change) {
     case TRadioMenuChange::Cleared:
-        for (QAction* action : Menu->actions())
+        for (QAction* action : group->actions())
             delete action;
         break;
     case TRadioMenuChange::Added: {
-        auto* group = Menu->findChild<QActionGroup*>();
-        if (!group) {
-            group = new QActionGroup(Menu);
-            group->setExclusive(true);
-        }
         auto* action = new QAction(FromBytes(Model.Caption(Index)), group);
         action->setCheckable(true);
         action->setChecked(Model.Checked(Index));
-        Menu->addAction(action);
+        Menu->insertAction(Tail, action);
         connect(action, &QAction::triggered, this, [this, Click, Index] { Guarded([&] { (this->*Click)(Index); }); });
         break;
     }
     case TRadioMenuChange::Checked: {
-        const QList<QAction*> actions = Menu->actions();
+        const QList<QAction*> actions = group->actions();
         for (qsizetype i = 0; i < actions.size(); ++i)
             actions[i]->setChecked(i == Index);
         break;
     }
     }
+}
+
+void TfrmMain::BuildServiceMenus()
+{
+    popAddService->clear();
+    for (const TServiceDefinition* service : Services.Missing(XML)) {
+        QAction* action = popAddService->addAction(FromBytes(service->Name));
+        action->setToolTip(FromBytes(service->Description));
+        const std::string name = service->Name;
+        connect(action, &QAction::triggered, this, [this, name] { Guarded([&] { AddServiceClick(name); }); });
+    }
+    popAddService->setEnabled(!popAddService->isEmpty());
+    ShowRemoveServiceEntry();
+}
+
+void TfrmMain::ShowRemoveServiceEntry()
+{
+    const bool current = FTranslator() != nullptr;
+    actRemoveService->setVisible(current);
+    if (current)
+        actRemoveService->setText(QString::fromUtf8(RemoveServiceCaption).arg(FromBytes(SelectedTranslator())));
+}
+
+void TfrmMain::AddServiceClick(const std::string& Name)
+{
+    const TServiceDefinition* service = Services.Find(Name);
+    if (!service)
+        return;
+    const auto askKey = [this](const std::string& Prompt, std::string& Key) { return FDialogs.AskText(Prompt, Key); };
+    if (AddServiceAskingKey(XML, *service, askKey))
+        ServicesChanged();
+}
+
+void TfrmMain::actRemoveServiceExecute()
+{
+    TSimpleXmlElem* current = FTranslator();
+    if (!current)
+        return;
+    const QString question = QString::fromUtf8(RemoveServiceQuestion).arg(FromBytes(SelectedTranslator()));
+    if (!FDialogs.Confirm(ToBytes(question)))
+        return;
+    if (RemoveService(XML, current))
+        ServicesChanged();
+}
+
+void TfrmMain::ServicesChanged()
+{
+    Selection.RebuildTranslatorCatalogue(&XML);
+    BuildServiceMenus();
+    ShowSelectionOnToolBar();
+    tbSelectTranslator->setDown(false);
+    UpdateCaption();
 }
 
 void TfrmMain::CheckStartupRegistration()

@@ -3,6 +3,7 @@
 #include "ErrorGuard.h"
 #include "HtmlParser.h"
 #include "MultiHttpGrabber.h"
+#include "ServiceCatalogue.h"
 #include "SimpleXml.h"
 #include "StartupRegistration.h"
 #include "Translation.h"
@@ -84,6 +85,11 @@ public:
     QMenu* PopupMenu1 = nullptr;
     QMenu* popLanguages = nullptr;
     QMenu* popTranslators = nullptr;
+    // The tail of popTranslators, below its services: a separator, the services of the catalogue
+    // the document does not hold yet, and the removal of the current service.
+    QAction* ServicesSeparator = nullptr;
+    QMenu* popAddService = nullptr;
+    QAction* actRemoveService = nullptr;
     std::vector<QIcon> ImageList1;
     std::vector<QIcon> ImageList2;
 
@@ -92,6 +98,8 @@ public:
     THtmlParser Parser;
     // LIST, popTranslators' and popLanguages' models, FTranslator, FTranslatorName, FCharset.
     TTranslatorSelection Selection;
+    // The ready service definitions the program carries.
+    TServiceCatalogue Services;
     TTrayIcon* TrayIcon = nullptr;
     std::unique_ptr<TMultiHttpGrabber> Grabber;
     TFormMagnet* FormMagnet1 = nullptr;
@@ -136,6 +144,13 @@ public:
     void SelectTranslatorByName(const std::string& Name);
     void TranslatorMenuClick(int MenuIndex);
     void LangPairClick(int MenuIndex);
+    // Adding and removing services
+    // Refills "Add a service" and the removal entry from the document and the current service.
+    void BuildServiceMenus();
+    // "Remove <current service>...", hidden while no service is current.
+    void ShowRemoveServiceEntry();
+    void AddServiceClick(const std::string& Name);
+    void actRemoveServiceExecute();
     TSimpleXmlElem* FTranslator() const { return Selection.FTranslator; }
 
     // Translation
@@ -232,9 +247,12 @@ private:
     // area: a tool window hidden with the tray, or a normal window with a task-bar entry.
     void FitToTray();
     void CreateGrabber();
-    // Keeps a QMenu in step with its radio model.
-    void MirrorMenu(QMenu* Menu, const TRadioMenu& Model, TRadioMenuChange Change, int Index,
+    // Keeps the radio entries of a QMenu in step with its model; they go in front of Tail, or
+    // at the end when Tail is null.
+    void MirrorMenu(QMenu* Menu, QAction* Tail, const TRadioMenu& Model, TRadioMenuChange Change, int Index,
                     void (TfrmMain::*Click)(int));
+    // After the document's services changed: the catalogue, the menus, the tool bar, the caption.
+    void ServicesChanged();
     QAction* MakeAction(const char* Caption, const char* Hint, const QList<QKeySequence>& Keys,
                         int ImageIndex, void (TfrmMain::*Handler)());
     QToolButton* MakeButton(QAction* Action, bool HandCursor = true);

@@ -2,6 +2,7 @@
 #include "AppTexts.h"
 #include "QtPlatformChoice.h"
 #include "ServiceCheck.h"
+#include "ServiceCommand.h"
 #include "SingleInstance.h"
 #include "StartupProbe.h"
 #include "frmMain.h"
@@ -48,6 +49,10 @@ int main(int argc, char** argv)
     // Answered on the terminal, with no window and no display.
     if (argc == 2 && std::strcmp(argv[1], CheckServicesOption) == 0)
         return CheckServices(ConfigReadName, std::cout);
+    // Needs no window and no display: it only edits config.xml in the working directory.
+    if (argc == 3 && std::strcmp(argv[1], "--add-service") == 0)
+        return AddServiceCommand(argv[2]);
+
     ChooseQtPlatform();
     QApplication app(argc, argv);
     QApplication::setApplicationName(ApplicationTitle);
