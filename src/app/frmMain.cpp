@@ -15,12 +15,9 @@
 #include "RequestComposition.h"
 #include "ResultExtraction.h"
 #include "ResultPage.h"
-<<<<<<< HEAD
-#include "ServiceRequest.h"
-=======
 #include "ServiceEdits.h"
+#include "ServiceRequest.h"
 #include "ServiceResources.h"
->>>>>>> main
 #include "StayOnTopHint.h"
 #include "TrayIcon.h"
 
