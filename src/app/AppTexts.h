@@ -9,6 +9,9 @@ inline constexpr const char* ExitQuestion =
 inline constexpr const char* ConfigReadName = ".\\config.xml";
 inline constexpr const char* ConfigWriteName = "config.xml";
 inline constexpr const char* AnswerFileName = "lastquery1.html";
+inline constexpr const char* NothingSelectedText = "Nothing selected.";
+// The global key of Translate Selection when the settings name none.
+inline constexpr const char* DefaultTranslateSelectionKey = "Ctrl+Alt+E";
 inline constexpr const char* AddServiceCaption = "Add a service";
 inline constexpr const char* RemoveServiceCaption = "Remove %1...";
 inline constexpr const char* RemoveServiceQuestion =

@@ -7,7 +7,10 @@
 #include "ConfigKeys.h"
 #include "ConfigLookups.h"
 #include "FormMagnet.h"
+#include "DesktopSelection.h"
 #include "FormPlace.h"
+#include "GlobalKeyBindings.h"
+#include "GlobalShortcuts.h"
 #include "JsonAnswer.h"
 #include "MessageBoxDialogs.h"
 #include "ProgressTexts.h"
@@ -131,6 +134,7 @@ TfrmMain::TfrmMain(TDialogs* Dialogs, QWidget* Parent)
 
     // FormCreate
     InitializeWindow();
+    BindGlobalKeys();
 
     // Fonts here are wider than the ones the layout was drawn for: widen the window rather
     // than hide Exit behind the tool bar's overflow arrow.
@@ -184,6 +188,8 @@ void TfrmMain::CreateActions()
     actStayOnTop = MakeAction("Stay On Top", nullptr, {}, -1, &TfrmMain::actStayOnTopExecute);
     // The command inverts the checked state itself.
     actStayOnTop->setCheckable(true);
+    actTranslateSelection = MakeAction("Translate &Selection", "Translate the text selected in any program.", {}, 3,
+                                       &TfrmMain::actTranslateSelectionExecute);
 }
 
 void TfrmMain::CreateMenus()
@@ -191,6 +197,7 @@ void TfrmMain::CreateMenus()
     PopupMenu1 = new QMenu(this);
     PopupMenu1->addAction(actTranslate);
     PopupMenu1->addAction(actClipboard);
+    PopupMenu1->addAction(actTranslateSelection);
     PopupMenu1->addSeparator();
     PopupMenu1->addAction(actShow);
     PopupMenu1->addAction(actHide);
@@ -392,6 +399,18 @@ void TfrmMain::CreateGrabber()
     Grabber->OnClosedConnection = [this](TMultiHttpGrabber* Sender, int32_t UserData, const std::string& Url) {
         Guarded([&] { GrabberClosedConnection(Sender, UserData, Url); });
     };
+}
+
+void TfrmMain::BindGlobalKeys()
+{
+    GlobalKeys = new TGlobalShortcuts(this);
+    const std::string problem = ::BindGlobalKeys(*GlobalKeys, Startup.Settings(), {
+        {TAppSettings::TranslateSelectionKey, DefaultTranslateSelectionKey, "translate-selection", actTranslateSelection},
+    });
+    if (!problem.empty()) {
+        SetStatusText(problem);
+        TrayIcon->SetHint(FromBytes(problem));
+    }
 }
 
 void TfrmMain::GrabberResolvedName(TMultiHttpGrabber*, int32_t, const std::string&, const std::string& Name)
@@ -769,6 +788,24 @@ void TfrmMain::actClipboardExecute()
 {
     ShowIfHidden();
     RequestTranslation(FTranslator(), ToBytes(QApplication::clipboard()->text()), false);
+}
+
+void TfrmMain::actTranslateSelectionExecute()
+{
+    const QString text = TDesktopSelection::Text();
+    if (text.isEmpty()) {
+        // Shown, so that the word reaches a user who pressed the key with the window away.
+        ShowIfHidden();
+        SetStatusText(NothingSelectedText);
+        return;
+    }
+    TranslateText(ToBytes(text));
+}
+
+void TfrmMain::TranslateText(const std::string& Text)
+{
+    memText->setPlainText(FromBytes(Text));
+    actTranslateExecute();
 }
 
 void TfrmMain::actReverseExecute()

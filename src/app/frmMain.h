@@ -34,6 +34,7 @@ class TFormMagnet;
 class TFormPlace;
 class TBannerLoader;
 class TaboutForm;
+class TGlobalShortcuts;
 
 // The main window: owns every component and all program state, and wires events to the layers
 // that hold the logic. Its components are public, like the fields of a form, so the tests can
@@ -60,6 +61,7 @@ public:
     QAction* actCopy = nullptr;
     QAction* actRemoveFromStartUp = nullptr;
     QAction* actStayOnTop = nullptr;
+    QAction* actTranslateSelection = nullptr;
     std::vector<QAction*> ActionList1;
 
     // Controls
@@ -112,6 +114,8 @@ public:
     std::function<TaboutForm*()> MakeAboutForm;
     // AskStartup, StayOnTop and the start-with-logon entry.
     TStartupRegistration Startup;
+    // The keys that work in every program (TranslateSelectionKey, ...).
+    TGlobalShortcuts* GlobalKeys = nullptr;
 
     // State
     std::string FQuery;
@@ -195,6 +199,10 @@ public:
     void actCopyExecute();
     void actRemoveFromStartUpExecute();
     void actStayOnTopExecute();
+    void actTranslateSelectionExecute();
+
+    // Puts Text into memText and translates it from A to B, as Enter does.
+    void TranslateText(const std::string& Text);
 
     // Event handlers
     void FormShow();
@@ -247,6 +255,9 @@ private:
     // area: a tool window hidden with the tray, or a normal window with a task-bar entry.
     void FitToTray();
     void CreateGrabber();
+    // Binds the global keys from the settings; a key that cannot be had is said once, in the
+    // status line and the tray icon's tooltip.
+    void BindGlobalKeys();
     // Keeps the radio entries of a QMenu in step with its model; they go in front of Tail, or
     // at the end when Tail is null.
     void MirrorMenu(QMenu* Menu, QAction* Tail, const TRadioMenu& Model, TRadioMenuChange Change, int Index,

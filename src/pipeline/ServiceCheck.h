@@ -7,7 +7,8 @@
 
 class TServiceCall;
 
-inline constexpr const char* CheckServicesOption = "--check-services";
+// The command-line option, without its leading "--".
+inline constexpr const char* CheckServicesOption = "check-services";
 inline constexpr const char* CheckText = "Hello";
 
 // Reads the configuration file (the built-in default document when it cannot be read), sends
