@@ -8,7 +8,7 @@ CMAKE_FLAGS ?=
 PACKAGES := cmake g++ make pkg-config qt6-base-dev libgl-dev libcurl4-openssl-dev \
             libjpeg-dev libgif-dev nlohmann-json3-dev libgtest-dev libgmock-dev libbenchmark-dev \
             desktop-file-utils appstream dpkg-dev file \
-            xvfb xclip xdotool libxcb1-dev libxcb-keysyms1-dev
+            xvfb xclip xdotool libxcb1-dev libxcb-keysyms1-dev dbus-daemon
 
 # Only the benchmarks compare against these; make test builds without them.
 BENCH_PACKAGES := libpugixml-dev libtinyxml2-dev curl python3

@@ -54,6 +54,8 @@ bool TPortalShortcuts::Offered()
     if (!bus.isConnected() || !bus.interface()->isServiceRegistered(Service))
         return false;
     QDBusInterface properties(Service, Path, QStringLiteral("org.freedesktop.DBus.Properties"), bus);
+    // Asked at start: a portal that hangs must not hold the program up for long.
+    properties.setTimeout(2000);
     const QDBusMessage reply = properties.call(QStringLiteral("Get"), Interface, QStringLiteral("version"));
     return reply.type() == QDBusMessage::ReplyMessage;
 }
