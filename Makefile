@@ -10,7 +10,7 @@ CMAKE_FLAGS ?=
 APERTIUM_PACKAGES := apertium-apy apertium-eng-spa apertium-eng-cat apertium-fr-es apertium-es-pt
 
 PACKAGES := cmake g++ make pkg-config qt6-base-dev libgl-dev libcurl4-openssl-dev \
-            libjpeg-dev libgif-dev libgtest-dev libgmock-dev libbenchmark-dev \
+            libjpeg-dev libgif-dev nlohmann-json3-dev libgtest-dev libgmock-dev libbenchmark-dev \
             desktop-file-utils appstream dpkg-dev file \
             xvfb xclip xdotool libxcb1-dev libxcb-keysyms1-dev \
             curl $(APERTIUM_PACKAGES)

@@ -1,6 +1,7 @@
 #include "AboutForm.h"
 #include "AppTexts.h"
 #include "QtPlatformChoice.h"
+#include "ServiceCheck.h"
 #include "ServiceCommand.h"
 #include "SingleInstance.h"
 #include "StartupProbe.h"
@@ -12,6 +13,7 @@
 
 #include <csignal>
 #include <cstring>
+#include <iostream>
 #include <cstdio>
 #include <memory>
 #include <sys/socket.h>
@@ -44,6 +46,9 @@ void InstallTerminationSignals()
 
 int main(int argc, char** argv)
 {
+    // Answered on the terminal, with no window and no display.
+    if (argc == 2 && std::strcmp(argv[1], CheckServicesOption) == 0)
+        return CheckServices(ConfigReadName, std::cout);
     // Needs no window and no display: it only edits config.xml in the working directory.
     if (argc == 3 && std::strcmp(argv[1], "--add-service") == 0)
         return AddServiceCommand(argv[2]);
