@@ -118,7 +118,9 @@ bool TApertiumEngine::Start(std::string& Error)
                     std::filesystem::create_symlink(entry.path(), modes + "/" + name, failed);
         }
     }
-    FPort = FreePort();
+    // A restart takes the port it had, so that a window set up for it reaches it again.
+    if (FPort == 0)
+        FPort = FreePort();
     const std::string port = std::to_string(FPort);
     const std::string log = FFolder + "/engine.log";
     FPid = fork();

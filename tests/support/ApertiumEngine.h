@@ -17,7 +17,8 @@ public:
     // Whether apertium-apy can be started at all.
     static bool Installed();
 
-    // Starts the engine and waits until it answers; false with Error saying why otherwise.
+    // Starts the engine and waits until it answers; false with Error saying why otherwise. A
+    // restart after Stop or Kill takes the same port.
     bool Start(std::string& Error);
     // Ends the engine and the pipelines it started; nothing when it is not running.
     void Stop();
