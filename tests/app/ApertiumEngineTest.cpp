@@ -33,7 +33,7 @@ std::size_t Count(const std::string& Text, const std::string& Part)
 
 } // namespace
 
-class ApertiumTest : public TAppFixture
+class ApertiumEngineTest : public TAppFixture
 {
 protected:
     // One engine for every test of the program: it takes a while to start.
@@ -106,10 +106,10 @@ protected:
     static std::string StartError;
 };
 
-std::unique_ptr<TApertiumEngine> ApertiumTest::Engine;
-std::string ApertiumTest::StartError;
+std::unique_ptr<TApertiumEngine> ApertiumEngineTest::Engine;
+std::string ApertiumEngineTest::StartError;
 
-TEST_F(ApertiumTest, EnglishToSpanishAndBack)
+TEST_F(ApertiumEngineTest, EnglishToSpanishAndBack)
 {
     EXPECT_EQ(Translate("Hello world. How are you?"), "Hola Mundo. Cómo eres?");
     EXPECT_NE(Shown().find("Hola Mundo. Cómo eres?"), std::string::npos);
@@ -121,7 +121,7 @@ TEST_F(ApertiumTest, EnglishToSpanishAndBack)
     EXPECT_TRUE(Dialogs.Errors.empty());
 }
 
-TEST_F(ApertiumTest, NonAsciiBothWaysAndReverse)
+TEST_F(ApertiumEngineTest, NonAsciiBothWaysAndReverse)
 {
     EXPECT_EQ(Translate("The boy is here"), "El chico es aquí");
     // Reverse sends the pair the other way, spa|eng, without touching the menu.
@@ -134,7 +134,7 @@ TEST_F(ApertiumTest, NonAsciiBothWaysAndReverse)
     EXPECT_TRUE(Dialogs.Errors.empty());
 }
 
-TEST_F(ApertiumTest, MarkupCharactersArriveAsTypedAndShowAsText)
+TEST_F(ApertiumEngineTest, MarkupCharactersArriveAsTypedAndShowAsText)
 {
     const std::string typed = "Tom & Jerry + 50% #1 \"yes\" <no> a/b";
     const std::string expected = "Tom & Jerry + 50% #1 \"sí\" <no> un/b";
@@ -142,7 +142,7 @@ TEST_F(ApertiumTest, MarkupCharactersArriveAsTypedAndShowAsText)
     EXPECT_NE(Shown().find(expected), std::string::npos) << Shown();
 }
 
-TEST_F(ApertiumTest, PairWithoutItsPackageShowsTheEnginesWordsAndThePackage)
+TEST_F(ApertiumEngineTest, PairWithoutItsPackageShowsTheEnginesWordsAndThePackage)
 {
     ASSERT_EQ(Translate("Hello world. How are you?"), "Hola Mundo. Cómo eres?");
     const std::string page = Shown();
@@ -155,7 +155,7 @@ TEST_F(ApertiumTest, PairWithoutItsPackageShowsTheEnginesWordsAndThePackage)
     EXPECT_EQ(Shown(), page);
 }
 
-TEST_F(ApertiumTest, TwentyKilobytesOverPost)
+TEST_F(ApertiumEngineTest, TwentyKilobytesOverPost)
 {
     const std::string sentence = "The house is big. ";
     std::string text;
@@ -167,7 +167,7 @@ TEST_F(ApertiumTest, TwentyKilobytesOverPost)
     EXPECT_TRUE(Dialogs.Errors.empty());
 }
 
-TEST_F(ApertiumTest, EngineKilledDuringARequestIsOneErrorAndTheNextRequestWorksOnceItIsBack)
+TEST_F(ApertiumEngineTest, EngineKilledDuringARequestIsOneErrorAndTheNextRequestWorksOnceItIsBack)
 {
     std::string text;
     while (text.size() < 20 * 1024)
