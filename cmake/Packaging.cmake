@@ -30,5 +30,7 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # The runtime libraries come from what the program is linked against (dpkg-shlibdeps).
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # https services need the certificate store, which libcurl itself only recommends.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "ca-certificates")
+# The local engine and its English-Spanish pair make "Add a service > Apertium" work at once:
+# Debian's apertium-apy runs the engine as a system service on port 2737.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "ca-certificates, apertium-apy, apertium-eng-spa")
 include(CPack)
