@@ -2,6 +2,9 @@
 
 // What the Enter-to-result programs share: the median of their runs and curl's own measure.
 
+#include <QEventLoop>
+#include <QTimer>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -29,3 +32,35 @@ inline double CurlMilliseconds(const std::string& Url, const std::string& Argume
         return -1;
     return std::strtod(Line, nullptr) * 1000.0;
 }
+
+// Waits for the result as the program waits for a user: asleep in the event loop until an event
+// comes. A loop that keeps asking instead holds a core that the service being timed needs.
+class TResultWait
+{
+public:
+    // Called when the result is shown: ends the wait.
+    void Arrived()
+    {
+        FArrived = true;
+        if (FLoop)
+            FLoop->quit();
+    }
+    void Reset() { FArrived = false; }
+    bool Done() const { return FArrived; }
+    // Returns whether the result arrived within TimeoutMs.
+    bool Wait(int TimeoutMs)
+    {
+        if (FArrived)
+            return true;
+        QEventLoop Loop;
+        FLoop = &Loop;
+        QTimer::singleShot(TimeoutMs, &Loop, &QEventLoop::quit);
+        Loop.exec();
+        FLoop = nullptr;
+        return FArrived;
+    }
+
+private:
+    QEventLoop* FLoop = nullptr;
+    bool FArrived = false;
+};

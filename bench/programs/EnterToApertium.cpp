@@ -66,13 +66,13 @@ int main(int argc, char** argv)
     Window.show();
 
     using TClock = std::chrono::steady_clock;
-    bool Shown = false;
+    TResultWait Shown;
     TClock::time_point ShownAt;
     QObject::connect(Window.DefaultWWW, &QTextEdit::textChanged, [&] {
-        if (!Shown && Window.DefaultWWW->toPlainText().contains(QString::fromUtf8(Translation)))
+        if (!Shown.Done() && Window.DefaultWWW->toPlainText().contains(QString::fromUtf8(Translation)))
         {
             ShownAt = TClock::now();
-            Shown = true;
+            Shown.Arrived();
         }
     });
 
@@ -84,13 +84,10 @@ int main(int argc, char** argv)
     {
         Window.DefaultWWW->clear();
         Window.memText->setPlainText(QString::fromUtf8(Input));
-        Shown = false;
+        Shown.Reset();
         const TClock::time_point Start = TClock::now();
         QTest::keyClick(Window.memText, Qt::Key_Return);
-        const TClock::time_point Deadline = Start + std::chrono::seconds(10);
-        while (!Shown && TClock::now() < Deadline && Dialogs.Errors.empty())
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-        if (!Shown)
+        if (!Shown.Wait(10000))
         {
             std::fprintf(stderr, "the translation never appeared in the browser pane%s%s\n",
                          Dialogs.Errors.empty() ? "" : ": ", Dialogs.Errors.empty() ? "" : Dialogs.Errors[0].second.c_str());

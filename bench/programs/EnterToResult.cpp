@@ -63,13 +63,13 @@ int main(int argc, char** argv)
     Window.show();
 
     using TClock = std::chrono::steady_clock;
-    bool Shown = false;
+    TResultWait Shown;
     TClock::time_point ShownAt;
     QObject::connect(Window.DefaultWWW, &QTextEdit::textChanged, [&] {
-        if (!Shown && Window.DefaultWWW->toPlainText().contains(QLatin1String(Translation)))
+        if (!Shown.Done() && Window.DefaultWWW->toPlainText().contains(QLatin1String(Translation)))
         {
             ShownAt = TClock::now();
-            Shown = true;
+            Shown.Arrived();
         }
     });
 
@@ -79,13 +79,10 @@ int main(int argc, char** argv)
     {
         Window.DefaultWWW->clear();
         Window.memText->setPlainText("Good morning");
-        Shown = false;
+        Shown.Reset();
         const TClock::time_point Start = TClock::now();
         QTest::keyClick(Window.memText, Qt::Key_Return);
-        const TClock::time_point Deadline = Start + std::chrono::seconds(10);
-        while (!Shown && TClock::now() < Deadline)
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-        if (!Shown)
+        if (!Shown.Wait(10000))
         {
             std::fprintf(stderr, "the result never appeared in the browser pane\n");
             return 1;
