@@ -7,7 +7,9 @@ CMAKE_FLAGS ?=
 
 PACKAGES := cmake g++ make pkg-config qt6-base-dev libgl-dev libcurl4-openssl-dev \
             libjpeg-dev libgif-dev libgtest-dev libgmock-dev libbenchmark-dev \
-            desktop-file-utils appstream dpkg-dev file
+            desktop-file-utils appstream dpkg-dev file \
+            libtesseract-dev tesseract-ocr-eng tesseract-ocr-spa tesseract-ocr-fra \
+            tesseract-ocr-cat tesseract-ocr-por fonts-dejavu-core
 
 # Only the benchmarks compare against these; make test builds without them.
 BENCH_PACKAGES := libpugixml-dev libtinyxml2-dev curl python3

@@ -27,8 +27,11 @@ set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-# The runtime libraries come from what the program is linked against (dpkg-shlibdeps).
+# The runtime libraries come from what the program is linked against (dpkg-shlibdeps), Tesseract's
+# library among them.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# https services need the certificate store, which libcurl itself only recommends.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "ca-certificates")
+# https services need the certificate store, which libcurl itself only recommends. Reading the
+# screen needs at least the English data; other languages are each one package more.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "ca-certificates, tesseract-ocr-eng")
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS "tesseract-ocr-spa, tesseract-ocr-fra, tesseract-ocr-deu, tesseract-ocr-cat, tesseract-ocr-por")
 include(CPack)
