@@ -9,7 +9,8 @@ PACKAGES := cmake g++ make pkg-config qt6-base-dev libgl-dev libcurl4-openssl-de
             libjpeg-dev libgif-dev libgtest-dev libgmock-dev libbenchmark-dev \
             desktop-file-utils appstream dpkg-dev file \
             libtesseract-dev tesseract-ocr-eng tesseract-ocr-spa tesseract-ocr-fra \
-            tesseract-ocr-cat tesseract-ocr-por fonts-dejavu-core
+            tesseract-ocr-cat tesseract-ocr-por fonts-dejavu-core \
+            xvfb xclip xdotool libxcb1-dev libxcb-keysyms1-dev
 
 # Only the benchmarks compare against these; make test builds without them.
 BENCH_PACKAGES := libpugixml-dev libtinyxml2-dev curl python3
