@@ -11,3 +11,4 @@ inline constexpr const char* ConfigWriteName = "config.xml";
 inline constexpr const char* AnswerFileName = "lastquery1.html";
 inline constexpr const char* GrabberAgent =
     "Mozilla/4.0 (compatible; MSIE 6.0; Windows NT 5.1; .NET CLR 1.0.3705)";
+inline constexpr const char* ScreenRefusedText = "The desktop does not allow reading the screen.";

@@ -11,9 +11,13 @@
 #include "MessageBoxDialogs.h"
 #include "ProgressTexts.h"
 #include "QtDispatcher.h"
+#include "ReadingLanguage.h"
+#include "ReadingTexts.h"
+#include "ReadingWorker.h"
 #include "RequestComposition.h"
 #include "ResultExtraction.h"
 #include "ResultPage.h"
+#include "ScreenAreaReader.h"
 #include "StayOnTopHint.h"
 #include "TrayIcon.h"
 
@@ -37,6 +41,8 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <stdexcept>
 
 namespace {
 
@@ -117,6 +123,7 @@ TfrmMain::TfrmMain(TDialogs* Dialogs, QWidget* Parent)
     CreateTrayIcon();
     FitToTray();
     CreateGrabber();
+    CreateScreenReader();
     FormMagnet1 = new TFormMagnet(this);
     FormMagnet1->SetActive(true);
     FormPlace1 = new TFormPlace(this);
@@ -180,6 +187,8 @@ void TfrmMain::CreateActions()
     actStayOnTop = MakeAction("Stay On Top", nullptr, {}, -1, &TfrmMain::actStayOnTopExecute);
     // The command inverts the checked state itself.
     actStayOnTop->setCheckable(true);
+    actTranslateScreen = MakeAction("Translate Screen &Area...", "Read the text in an area of the screen and translate it.",
+                                    {}, -1, &TfrmMain::actTranslateScreenExecute);
 }
 
 void TfrmMain::CreateMenus()
@@ -187,6 +196,7 @@ void TfrmMain::CreateMenus()
     PopupMenu1 = new QMenu(this);
     PopupMenu1->addAction(actTranslate);
     PopupMenu1->addAction(actClipboard);
+    PopupMenu1->addAction(actTranslateScreen);
     PopupMenu1->addSeparator();
     PopupMenu1->addAction(actShow);
     PopupMenu1->addAction(actHide);
@@ -380,6 +390,14 @@ void TfrmMain::CreateGrabber()
     };
 }
 
+void TfrmMain::CreateScreenReader()
+{
+    ScreenReader = new TScreenAreaReader(TessdataFolder(), this);
+    ScreenReader->OnReading = [this] { Guarded([this] { ScreenReaderReading(); }); };
+    ScreenReader->OnRead = [this](const TReadingResult& Result) { Guarded([&] { ScreenReaderRead(Result); }); };
+    ScreenReader->OnRefused = [this] { Guarded([this] { ScreenReaderRefused(); }); };
+}
+
 void TfrmMain::GrabberResolvedName(TMultiHttpGrabber*, int32_t, const std::string&, const std::string& Name)
 {
     SetStatusText(ResolvedText(Name));
@@ -411,6 +429,10 @@ void TfrmMain::GrabberDoneFile(TMultiHttpGrabber*, int32_t, const std::string& F
     SetStatusText(DoneText);
     TrayIcon->SetIconIndex(0);
     TrayIcon->SetAnimated(false);
+    if (!FReadingHint.empty()) {
+        SetStatusText(FReadingHint);
+        FReadingHint.clear();
+    }
 }
 
 void TfrmMain::GrabberClosedConnection(TMultiHttpGrabber*, int32_t, const std::string&)
@@ -562,6 +584,7 @@ void TfrmMain::RequestTranslation(TSimpleXmlElem* Translator, const std::string&
     if (!Translator)
         return;
     FQuery = TrimControl(Text);
+    FReadingHint.clear();
     tbLookUp->setEnabled(false);
     std::string pair = SelectedLanguage();
     if (Reverse)
@@ -722,6 +745,48 @@ void TfrmMain::actStayOnTopExecute()
 {
     // The checkable action has already inverted its checked state.
     ApplyStayOnTop();
+}
+
+void TfrmMain::actTranslateScreenExecute()
+{
+    ScreenReader->Start(ReadingLanguageCode());
+}
+
+std::string TfrmMain::ReadingLanguageCode() const
+{
+    const std::string lsep = FTranslator() ? GetChildValue(FTranslator(), KeyLSep) : std::string();
+    return SourceLanguageCode(SelectedLanguage(), lsep);
+}
+
+void TfrmMain::ScreenReaderReading()
+{
+    TrayIcon->SetIconIndex(0);
+    TrayIcon->SetAnimated(true);
+}
+
+void TfrmMain::ScreenReaderRead(const TReadingResult& Result)
+{
+    TrayIcon->SetIconIndex(Result.Error.empty() ? 0 : 4);
+    TrayIcon->SetAnimated(false);
+    if (!Result.Error.empty())
+        throw std::runtime_error(Result.Error);
+    ShowIfHidden();
+    if (Result.Text.empty()) {
+        SetStatusText(NoTextFoundText);
+        return;
+    }
+    memText->setPlainText(FromBytes(Result.Text));
+    RequestTranslation(FTranslator(), MemoText(), false);
+    if (!Result.Hint.empty()) {
+        FReadingHint = Result.Hint;
+        SetStatusText(FReadingHint);
+    }
+}
+
+void TfrmMain::ScreenReaderRefused()
+{
+    ShowIfHidden();
+    SetStatusText(ScreenRefusedText);
 }
 
 void TfrmMain::FormShow()

@@ -32,6 +32,8 @@ class TFormMagnet;
 class TFormPlace;
 class TBannerLoader;
 class TaboutForm;
+class TScreenAreaReader;
+struct TReadingResult;
 
 // The main window: owns every component and all program state, and wires events to the layers
 // that hold the logic. Its components are public, like the fields of a form, so the tests can
@@ -58,6 +60,7 @@ public:
     QAction* actCopy = nullptr;
     QAction* actRemoveFromStartUp = nullptr;
     QAction* actStayOnTop = nullptr;
+    QAction* actTranslateScreen = nullptr;
     std::vector<QAction*> ActionList1;
 
     // Controls
@@ -103,12 +106,17 @@ public:
     std::function<TaboutForm*()> MakeAboutForm;
     // AskStartup, StayOnTop and the start-with-logon entry.
     TStartupRegistration Startup;
+    // The frozen screen, the area picked on it and its reading.
+    TScreenAreaReader* ScreenReader = nullptr;
 
     // State
     std::string FQuery;
     std::string FResult;
     std::vector<TTranslation> FHistory;
     int32_t FHistoryIndex = 0;
+    // A note of the screen reading (the language it fell back to) that the status line shows
+    // once the translation it came with is done.
+    std::string FReadingHint;
 
     // Start-up
     void InitializeWindow();
@@ -167,6 +175,7 @@ public:
     void actCopyExecute();
     void actRemoveFromStartUpExecute();
     void actStayOnTopExecute();
+    void actTranslateScreenExecute();
 
     // Event handlers
     void FormShow();
@@ -174,6 +183,13 @@ public:
     // Returns true when the key has been consumed.
     bool memTextKeyPress(int Key);
     void memTextKeyDown(int Key);
+    // Screen reader events
+    void ScreenReaderReading();
+    void ScreenReaderRead(const TReadingResult& Result);
+    void ScreenReaderRefused();
+
+    // The ISO code of the language the current pair translates from.
+    std::string ReadingLanguageCode() const;
 
     // The text of memText as bytes, lines joined by CR LF.
     std::string MemoText() const;
@@ -219,6 +235,7 @@ private:
     // area: a tool window hidden with the tray, or a normal window with a task-bar entry.
     void FitToTray();
     void CreateGrabber();
+    void CreateScreenReader();
     // Keeps a QMenu in step with its radio model.
     void MirrorMenu(QMenu* Menu, const TRadioMenu& Model, TRadioMenuChange Change, int Index,
                     void (TfrmMain::*Click)(int));

@@ -5,6 +5,8 @@
 #include <tesseract/baseapi.h>
 #include <tesseract/ocrclass.h>
 
+#include <omp.h>
+
 #include <stdexcept>
 
 namespace {
@@ -13,21 +15,37 @@ namespace {
 // are then ordinary 10-point print, and Tesseract does not guess (and warn about) one itself.
 constexpr int PreparedResolution = 300;
 
-std::string Trimmed(const std::string& Text)
-{
-    const char* blanks = " \t\r\n\f\v";
-    const std::size_t first = Text.find_first_not_of(blanks);
-    if (first == std::string::npos)
-        return std::string();
-    return Text.substr(first, Text.find_last_not_of(blanks) - first + 1);
-}
-
 bool CancelRequested(void* Flag, int)
 {
     return static_cast<const std::atomic<bool>*>(Flag)->load();
 }
 
 } // namespace
+
+std::string ParagraphText(const std::string& Lines)
+{
+    const char* blanks = " \t\r\f\v";
+    std::string text;
+    bool paragraphEnded = false;
+    std::size_t start = 0;
+    while (start <= Lines.size()) {
+        std::size_t end = Lines.find('\n', start);
+        if (end == std::string::npos)
+            end = Lines.size();
+        const std::string line = Lines.substr(start, end - start);
+        const std::size_t first = line.find_first_not_of(blanks);
+        if (first == std::string::npos) {
+            paragraphEnded = true;
+        } else {
+            if (!text.empty())
+                text += paragraphEnded ? '\n' : ' ';
+            text += line.substr(first, line.find_last_not_of(blanks) - first + 1);
+            paragraphEnded = false;
+        }
+        start = end + 1;
+    }
+    return text;
+}
 
 struct TTextReader::TEngine {
     tesseract::TessBaseAPI Api;
@@ -63,6 +81,11 @@ std::string TTextReader::Read(const TPixelBuffer& Buffer, const std::string& Lan
     api.SetImage(image.Pixels.data(), image.Width, image.Height, 1, image.Width);
     api.SetSourceResolution(PreparedResolution);
 
+    // Tesseract's recogniser runs its loops on as many OpenMP threads as there are cores, which
+    // on a busy desktop wait on each other for longer than one thread would take; let the
+    // runtime take fewer when the machine is loaded.
+    omp_set_dynamic(1);
+
     tesseract::ETEXT_DESC monitor;
     if (Cancel) {
         monitor.cancel = &CancelRequested;
@@ -75,5 +98,5 @@ std::string TTextReader::Read(const TPixelBuffer& Buffer, const std::string& Lan
             text = utf8.get();
     }
     api.Clear();
-    return Trimmed(text);
+    return ParagraphText(text);
 }

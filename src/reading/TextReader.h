@@ -6,6 +6,10 @@
 #include <memory>
 #include <string>
 
+// Text as Tesseract gives it, made into text to translate: the lines of one paragraph (a line
+// wrapped on the screen) joined by one blank, paragraphs by "\n", blanks at the ends removed.
+std::string ParagraphText(const std::string& Lines);
+
 // Reads the text of a picture with Tesseract. The engine is loaded at the first reading and kept;
 // it is loaded again only when another language is asked for. Not thread-safe: one thread uses
 // one reader.
@@ -18,8 +22,8 @@ public:
     TTextReader(const TTextReader&) = delete;
     TTextReader& operator=(const TTextReader&) = delete;
 
-    // The text of the picture, lines joined by "\n", blanks at both ends removed; empty when the
-    // picture holds no text. Language is a Tesseract name ("eng"). Cancel, when given and set
+    // The text of the picture as ParagraphText gives it; empty when the picture holds no text.
+    // Language is a Tesseract name ("eng"). Cancel, when given and set
     // while reading, stops the reading early (the text then is whatever was read). Throws
     // std::runtime_error when the engine cannot be loaded for Language.
     std::string Read(const TPixelBuffer& Buffer, const std::string& Language,

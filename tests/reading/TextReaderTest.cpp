@@ -131,3 +131,20 @@ TEST(ImagePreparationTest, UpscaleFactorAimsAtTheTargetHeight)
     for (const auto& c : cases)
         EXPECT_DOUBLE_EQ(UpscaleFactor(c.Bands), c.Factor) << ::testing::PrintToString(c.Bands);
 }
+
+TEST(ParagraphTextTest, WrappedLinesJoinAndParagraphsStay)
+{
+    const struct {
+        const char* Lines;
+        const char* Text;
+    } cases[] = {
+        {"", ""},
+        {" \n\n \t\n", ""},
+        {"One line\n", "One line"},
+        {"A sentence wrapped\nover two lines.\n", "A sentence wrapped over two lines."},
+        {"First paragraph\n\nSecond one\nwrapped\n\n\n", "First paragraph\nSecond one wrapped"},
+        {"  padded  \n\f", "padded"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ParagraphText(c.Lines), c.Text) << c.Lines;
+}

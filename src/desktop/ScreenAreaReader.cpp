@@ -1,0 +1,69 @@
+#include "ScreenAreaReader.h"
+
+#include "AreaPicker.h"
+#include "QtDispatcher.h"
+#include "ScreenCapture.h"
+
+TScreenAreaReader::TScreenAreaReader(std::string Tessdata, QObject* Parent)
+    : QObject(Parent), FTessdata(std::move(Tessdata)), FCapture(new TScreenCapture(this))
+{
+}
+
+TScreenAreaReader::~TScreenAreaReader()
+{
+    delete FPicker;
+}
+
+bool TScreenAreaReader::Reading() const
+{
+    return FWorker && FWorker->Busy();
+}
+
+void TScreenAreaReader::Start(const std::string& LanguageCode)
+{
+    if (FPicker)
+        return;
+    FLanguageCode = LanguageCode;
+    FCapture->Capture([this](const QPixmap& Picture, QScreen* Screen) { ShowPicker(Picture, Screen); },
+                      [this] {
+                          if (OnRefused)
+                              OnRefused();
+                      });
+}
+
+void TScreenAreaReader::ShowPicker(const QPixmap& Picture, QScreen* Screen)
+{
+    if (FPicker)
+        return;
+    FPicker = new TAreaPicker(Picture, Screen);
+    FPicker->OnCancelled = [this] {
+        ClosePicker();
+        if (OnCancelled)
+            OnCancelled();
+    };
+    FPicker->OnPicked = [this](const QImage& Area) {
+        ClosePicker();
+        const QImage pixels = Area.convertToFormat(QImage::Format_RGBX8888);
+        if (!FWorker) {
+            FWorker = std::make_unique<TReadingWorker>(std::make_shared<TQtDispatcher>(), FTessdata);
+            FWorker->OnDone = [this](const TReadingResult& Result) {
+                if (OnRead)
+                    OnRead(Result);
+            };
+        }
+        FWorker->Read({pixels.constBits(), pixels.width(), pixels.height(), static_cast<int>(pixels.bytesPerLine()),
+                       TPixelFormat::Rgbx32},
+                      FLanguageCode);
+        if (OnReading)
+            OnReading();
+    };
+    FPicker->show();
+}
+
+void TScreenAreaReader::ClosePicker()
+{
+    // The overlay is still in its own event handler: it goes once that has returned.
+    if (FPicker)
+        FPicker->deleteLater();
+    FPicker = nullptr;
+}
