@@ -10,7 +10,7 @@ PACKAGES := cmake g++ make pkg-config qt6-base-dev libgl-dev libcurl4-openssl-de
             desktop-file-utils appstream dpkg-dev file \
             libtesseract-dev tesseract-ocr-eng tesseract-ocr-spa tesseract-ocr-fra \
             tesseract-ocr-cat tesseract-ocr-por fonts-dejavu-core \
-            xvfb xclip xdotool libxcb1-dev libxcb-keysyms1-dev
+            xvfb xclip xdotool libxcb1-dev libxcb-keysyms1-dev dbus-daemon
 
 # Only the benchmarks compare against these; make test builds without them.
 BENCH_PACKAGES := libpugixml-dev libtinyxml2-dev curl python3

@@ -11,4 +11,11 @@ inline constexpr const char* ConfigWriteName = "config.xml";
 inline constexpr const char* AnswerFileName = "lastquery1.html";
 inline constexpr const char* GrabberAgent =
     "Mozilla/4.0 (compatible; MSIE 6.0; Windows NT 5.1; .NET CLR 1.0.3705)";
+inline constexpr const char* NothingSelectedText = "Nothing selected.";
+// The global key of Translate Selection when the settings name none.
+inline constexpr const char* DefaultTranslateSelectionKey = "Ctrl+Alt+E";
+inline constexpr const char* AddServiceCaption = "Add a service";
+inline constexpr const char* RemoveServiceCaption = "Remove %1...";
+inline constexpr const char* RemoveServiceQuestion =
+    "Remove the service \"%1\" and its settings from the list of translators?";
 inline constexpr const char* ScreenRefusedText = "The desktop does not allow reading the screen.";

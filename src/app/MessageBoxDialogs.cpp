@@ -2,6 +2,7 @@
 
 #include "AppTexts.h"
 
+#include <QInputDialog>
 #include <QMessageBox>
 
 namespace {
@@ -27,4 +28,15 @@ void TMessageBoxDialogs::ShowError(const std::string& Caption, const std::string
     QMessageBox box(QMessageBox::Critical, QString::fromStdString(Caption),
                     QString::fromStdString(Text), QMessageBox::Ok, VisibleParent(FParent));
     box.exec();
+}
+
+bool TMessageBoxDialogs::AskText(const std::string& Prompt, std::string& Text)
+{
+    bool ok = false;
+    const QString answer = QInputDialog::getText(VisibleParent(FParent), ApplicationTitle,
+                                                 QString::fromStdString(Prompt), QLineEdit::Normal,
+                                                 QString(), &ok);
+    if (ok)
+        Text = answer.toStdString();
+    return ok;
 }

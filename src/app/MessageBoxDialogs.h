@@ -13,6 +13,7 @@ public:
 
     bool Confirm(const std::string& Text) override;
     void ShowError(const std::string& Caption, const std::string& Text) override;
+    bool AskText(const std::string& Prompt, std::string& Text) override;
 
 private:
     QWidget* FParent;

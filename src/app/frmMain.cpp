@@ -7,7 +7,10 @@
 #include "ConfigKeys.h"
 #include "ConfigLookups.h"
 #include "FormMagnet.h"
+#include "DesktopSelection.h"
 #include "FormPlace.h"
+#include "GlobalKeyBindings.h"
+#include "GlobalShortcuts.h"
 #include "MessageBoxDialogs.h"
 #include "ProgressTexts.h"
 #include "QtDispatcher.h"
@@ -18,6 +21,8 @@
 #include "ResultExtraction.h"
 #include "ResultPage.h"
 #include "ScreenAreaReader.h"
+#include "ServiceEdits.h"
+#include "ServiceResources.h"
 #include "StayOnTopHint.h"
 #include "TrayIcon.h"
 
@@ -134,6 +139,7 @@ TfrmMain::TfrmMain(TDialogs* Dialogs, QWidget* Parent)
 
     // FormCreate
     InitializeWindow();
+    BindGlobalKeys();
 
     // Fonts here are wider than the ones the layout was drawn for: widen the window rather
     // than hide Exit behind the tool bar's overflow arrow.
@@ -187,6 +193,8 @@ void TfrmMain::CreateActions()
     actStayOnTop = MakeAction("Stay On Top", nullptr, {}, -1, &TfrmMain::actStayOnTopExecute);
     // The command inverts the checked state itself.
     actStayOnTop->setCheckable(true);
+    actTranslateSelection = MakeAction("Translate &Selection", "Translate the text selected in any program.", {}, 3,
+                                       &TfrmMain::actTranslateSelectionExecute);
     actTranslateScreen = MakeAction("Translate Screen &Area...", "Read the text in an area of the screen and translate it.",
                                     {}, -1, &TfrmMain::actTranslateScreenExecute);
 }
@@ -196,6 +204,7 @@ void TfrmMain::CreateMenus()
     PopupMenu1 = new QMenu(this);
     PopupMenu1->addAction(actTranslate);
     PopupMenu1->addAction(actClipboard);
+    PopupMenu1->addAction(actTranslateSelection);
     PopupMenu1->addAction(actTranslateScreen);
     PopupMenu1->addSeparator();
     PopupMenu1->addAction(actShow);
@@ -210,6 +219,11 @@ void TfrmMain::CreateMenus()
 
     popLanguages = new QMenu(this);
     popTranslators = new QMenu(this);
+    ServicesSeparator = popTranslators->addSeparator();
+    popAddService = popTranslators->addMenu(QString::fromUtf8(AddServiceCaption));
+    popAddService->setToolTipsVisible(true);
+    actRemoveService = popTranslators->addAction(QString());
+    connect(actRemoveService, &QAction::triggered, this, [this] { Guarded([this] { actRemoveServiceExecute(); }); });
 }
 
 QToolButton* TfrmMain::MakeButton(QAction* Action, bool HandCursor)
@@ -329,6 +343,8 @@ void TfrmMain::InitializeWindow()
         if (!LoadConfig(ConfigReadName))
             LoadDefaultConfig(XML);
         BuildTranslatorCatalogue();
+        LoadServiceCatalogue(Services);
+        BuildServiceMenus();
         ShowSelectionOnToolBar();
         UpdateCaption();
         memText->selectAll();
@@ -398,6 +414,18 @@ void TfrmMain::CreateScreenReader()
     ScreenReader->OnRefused = [this] { Guarded([this] { ScreenReaderRefused(); }); };
 }
 
+void TfrmMain::BindGlobalKeys()
+{
+    GlobalKeys = new TGlobalShortcuts(this);
+    const std::string problem = ::BindGlobalKeys(*GlobalKeys, Startup.Settings(), {
+        {TAppSettings::TranslateSelectionKey, DefaultTranslateSelectionKey, "translate-selection", actTranslateSelection},
+    });
+    if (!problem.empty()) {
+        SetStatusText(problem);
+        TrayIcon->SetHint(FromBytes(problem));
+    }
+}
+
 void TfrmMain::GrabberResolvedName(TMultiHttpGrabber*, int32_t, const std::string&, const std::string& Name)
 {
     SetStatusText(ResolvedText(Name));
@@ -451,43 +479,98 @@ void TfrmMain::WireSelection()
         ShowSelectionOnToolBar();
         tbSelectTranslator->setDown(false);
         UpdateCaption();
+        ShowRemoveServiceEntry();
     };
     Selection.popTranslators.OnChange = [this](TRadioMenuChange Change, int Index) {
-        MirrorMenu(popTranslators, Selection.popTranslators, Change, Index, &TfrmMain::TranslatorMenuClick);
+        MirrorMenu(popTranslators, ServicesSeparator, Selection.popTranslators, Change, Index,
+                   &TfrmMain::TranslatorMenuClick);
     };
     Selection.popLanguages.OnChange = [this](TRadioMenuChange Change, int Index) {
-        MirrorMenu(popLanguages, Selection.popLanguages, Change, Index, &TfrmMain::LangPairClick);
+        MirrorMenu(popLanguages, nullptr, Selection.popLanguages, Change, Index, &TfrmMain::LangPairClick);
     };
 }
 
-void TfrmMain::MirrorMenu(QMenu* Menu, const TRadioMenu& Model, TRadioMenuChange Change, int Index,
+void TfrmMain::MirrorMenu(QMenu* Menu, QAction* Tail, const TRadioMenu& Model, TRadioMenuChange Change, int Index,
                           void (TfrmMain::*Click)(int))
 {
+    // The radio entries are the actions of the menu's one group, in menu order.
+    auto* group = Menu->findChild<QActionGroup*>(QString(), Qt::FindDirectChildrenOnly);
+    if (!group) {
+        group = new QActionGroup(Menu);
+        group->setExclusive(true);
+    }
     switch (Change) {
     case TRadioMenuChange::Cleared:
-        for (QAction* action : Menu->actions())
+        for (QAction* action : group->actions())
             delete action;
         break;
     case TRadioMenuChange::Added: {
-        auto* group = Menu->findChild<QActionGroup*>();
-        if (!group) {
-            group = new QActionGroup(Menu);
-            group->setExclusive(true);
-        }
         auto* action = new QAction(FromBytes(Model.Caption(Index)), group);
         action->setCheckable(true);
         action->setChecked(Model.Checked(Index));
-        Menu->addAction(action);
+        Menu->insertAction(Tail, action);
         connect(action, &QAction::triggered, this, [this, Click, Index] { Guarded([&] { (this->*Click)(Index); }); });
         break;
     }
     case TRadioMenuChange::Checked: {
-        const QList<QAction*> actions = Menu->actions();
+        const QList<QAction*> actions = group->actions();
         for (qsizetype i = 0; i < actions.size(); ++i)
             actions[i]->setChecked(i == Index);
         break;
     }
     }
+}
+
+void TfrmMain::BuildServiceMenus()
+{
+    popAddService->clear();
+    for (const TServiceDefinition* service : Services.Missing(XML)) {
+        QAction* action = popAddService->addAction(FromBytes(service->Name));
+        action->setToolTip(FromBytes(service->Description));
+        const std::string name = service->Name;
+        connect(action, &QAction::triggered, this, [this, name] { Guarded([&] { AddServiceClick(name); }); });
+    }
+    popAddService->setEnabled(!popAddService->isEmpty());
+    ShowRemoveServiceEntry();
+}
+
+void TfrmMain::ShowRemoveServiceEntry()
+{
+    const bool current = FTranslator() != nullptr;
+    actRemoveService->setVisible(current);
+    if (current)
+        actRemoveService->setText(QString::fromUtf8(RemoveServiceCaption).arg(FromBytes(SelectedTranslator())));
+}
+
+void TfrmMain::AddServiceClick(const std::string& Name)
+{
+    const TServiceDefinition* service = Services.Find(Name);
+    if (!service)
+        return;
+    const auto askKey = [this](const std::string& Prompt, std::string& Key) { return FDialogs.AskText(Prompt, Key); };
+    if (AddServiceAskingKey(XML, *service, askKey))
+        ServicesChanged();
+}
+
+void TfrmMain::actRemoveServiceExecute()
+{
+    TSimpleXmlElem* current = FTranslator();
+    if (!current)
+        return;
+    const QString question = QString::fromUtf8(RemoveServiceQuestion).arg(FromBytes(SelectedTranslator()));
+    if (!FDialogs.Confirm(ToBytes(question)))
+        return;
+    if (RemoveService(XML, current))
+        ServicesChanged();
+}
+
+void TfrmMain::ServicesChanged()
+{
+    Selection.RebuildTranslatorCatalogue(&XML);
+    BuildServiceMenus();
+    ShowSelectionOnToolBar();
+    tbSelectTranslator->setDown(false);
+    UpdateCaption();
 }
 
 void TfrmMain::CheckStartupRegistration()
@@ -680,6 +763,24 @@ void TfrmMain::actClipboardExecute()
 {
     ShowIfHidden();
     RequestTranslation(FTranslator(), ToBytes(QApplication::clipboard()->text()), false);
+}
+
+void TfrmMain::actTranslateSelectionExecute()
+{
+    const QString text = TDesktopSelection::Text();
+    if (text.isEmpty()) {
+        // Shown, so that the word reaches a user who pressed the key with the window away.
+        ShowIfHidden();
+        SetStatusText(NothingSelectedText);
+        return;
+    }
+    TranslateText(ToBytes(text));
+}
+
+void TfrmMain::TranslateText(const std::string& Text)
+{
+    memText->setPlainText(FromBytes(Text));
+    actTranslateExecute();
 }
 
 void TfrmMain::actReverseExecute()

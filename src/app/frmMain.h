@@ -3,6 +3,7 @@
 #include "ErrorGuard.h"
 #include "HtmlParser.h"
 #include "MultiHttpGrabber.h"
+#include "ServiceCatalogue.h"
 #include "SimpleXml.h"
 #include "StartupRegistration.h"
 #include "Translation.h"
@@ -32,6 +33,7 @@ class TFormMagnet;
 class TFormPlace;
 class TBannerLoader;
 class TaboutForm;
+class TGlobalShortcuts;
 class TScreenAreaReader;
 struct TReadingResult;
 
@@ -60,6 +62,7 @@ public:
     QAction* actCopy = nullptr;
     QAction* actRemoveFromStartUp = nullptr;
     QAction* actStayOnTop = nullptr;
+    QAction* actTranslateSelection = nullptr;
     QAction* actTranslateScreen = nullptr;
     std::vector<QAction*> ActionList1;
 
@@ -86,6 +89,11 @@ public:
     QMenu* PopupMenu1 = nullptr;
     QMenu* popLanguages = nullptr;
     QMenu* popTranslators = nullptr;
+    // The tail of popTranslators, below its services: a separator, the services of the catalogue
+    // the document does not hold yet, and the removal of the current service.
+    QAction* ServicesSeparator = nullptr;
+    QMenu* popAddService = nullptr;
+    QAction* actRemoveService = nullptr;
     std::vector<QIcon> ImageList1;
     std::vector<QIcon> ImageList2;
 
@@ -94,6 +102,8 @@ public:
     THtmlParser Parser;
     // LIST, popTranslators' and popLanguages' models, FTranslator, FTranslatorName, FCharset.
     TTranslatorSelection Selection;
+    // The ready service definitions the program carries.
+    TServiceCatalogue Services;
     TTrayIcon* TrayIcon = nullptr;
     std::unique_ptr<TMultiHttpGrabber> Grabber;
     TFormMagnet* FormMagnet1 = nullptr;
@@ -106,6 +116,8 @@ public:
     std::function<TaboutForm*()> MakeAboutForm;
     // AskStartup, StayOnTop and the start-with-logon entry.
     TStartupRegistration Startup;
+    // The keys that work in every program (TranslateSelectionKey, ...).
+    TGlobalShortcuts* GlobalKeys = nullptr;
     // The frozen screen, the area picked on it and its reading.
     TScreenAreaReader* ScreenReader = nullptr;
 
@@ -140,6 +152,13 @@ public:
     void SelectTranslatorByName(const std::string& Name);
     void TranslatorMenuClick(int MenuIndex);
     void LangPairClick(int MenuIndex);
+    // Adding and removing services
+    // Refills "Add a service" and the removal entry from the document and the current service.
+    void BuildServiceMenus();
+    // "Remove <current service>...", hidden while no service is current.
+    void ShowRemoveServiceEntry();
+    void AddServiceClick(const std::string& Name);
+    void actRemoveServiceExecute();
     TSimpleXmlElem* FTranslator() const { return Selection.FTranslator; }
 
     // Translation
@@ -175,6 +194,10 @@ public:
     void actCopyExecute();
     void actRemoveFromStartUpExecute();
     void actStayOnTopExecute();
+    void actTranslateSelectionExecute();
+
+    // Puts Text into memText and translates it from A to B, as Enter does.
+    void TranslateText(const std::string& Text);
     void actTranslateScreenExecute();
 
     // Event handlers
@@ -236,9 +259,15 @@ private:
     void FitToTray();
     void CreateGrabber();
     void CreateScreenReader();
-    // Keeps a QMenu in step with its radio model.
-    void MirrorMenu(QMenu* Menu, const TRadioMenu& Model, TRadioMenuChange Change, int Index,
+    // Binds the global keys from the settings; a key that cannot be had is said once, in the
+    // status line and the tray icon's tooltip.
+    void BindGlobalKeys();
+    // Keeps the radio entries of a QMenu in step with its model; they go in front of Tail, or
+    // at the end when Tail is null.
+    void MirrorMenu(QMenu* Menu, QAction* Tail, const TRadioMenu& Model, TRadioMenuChange Change, int Index,
                     void (TfrmMain::*Click)(int));
+    // After the document's services changed: the catalogue, the menus, the tool bar, the caption.
+    void ServicesChanged();
     QAction* MakeAction(const char* Caption, const char* Hint, const QList<QKeySequence>& Keys,
                         int ImageIndex, void (TfrmMain::*Handler)());
     QToolButton* MakeButton(QAction* Action, bool HandCursor = true);

@@ -1,6 +1,9 @@
 #include "AboutForm.h"
 #include "AppTexts.h"
+#include "CommandLine.h"
 #include "QtPlatformChoice.h"
+#include "RemoteCommands.h"
+#include "ServiceCommand.h"
 #include "SingleInstance.h"
 #include "StartupProbe.h"
 #include "frmMain.h"
@@ -40,7 +43,16 @@ void InstallTerminationSignals()
 
 } // namespace
 
-int main(int argc, char** argv)
+QStringList Arguments(int argc, char** argv)
+{
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    return arguments;
+}
+
+// The desktop program: the session's Parlino, or a start that hands Request to it.
+int RunDesktop(int argc, char** argv, const TInstanceRequest& Request)
 {
     ChooseQtPlatform();
     QApplication app(argc, argv);
@@ -51,13 +63,15 @@ int main(int argc, char** argv)
     // Claimed before the window is built, so that a second start never asks the first-run
     // question or touches the settings.
     TSingleInstance instance;
-    switch (instance.Start()) {
+    TRemoteCommands remote;
+    remote.Serve(instance);
+    switch (instance.Start(Request)) {
     case TSingleInstance::stFirst:
         break;
     case TSingleInstance::stHandedOver:
         return 0;
     case TSingleInstance::stNoAnswer:
-        std::fprintf(stderr, "Parlino is already running but does not answer; see %s.\n",
+        std::fprintf(stderr, "Parlino is already running but did not take the request; see %s.\n",
                      qPrintable(instance.LockFileName()));
         return 1;
     }
@@ -70,7 +84,6 @@ int main(int argc, char** argv)
         aboutForm = std::make_unique<TaboutForm>();
         return aboutForm.get();
     };
-    instance.OnShowRequest = [&frmMain] { return frmMain.AnotherStartRequest(); };
 
     // Log-off, shut-down and termination signals end the program at once: no question, and
     // nothing is written.
@@ -81,9 +94,33 @@ int main(int argc, char** argv)
     QObject::connect(&notifier, &QSocketNotifier::activated, &frmMain, [&frmMain] { frmMain.EndSession(); });
 
     frmMain.show();
+    remote.Attach(frmMain);
+    // This start is the session's Parlino now, and does itself what it was asked to hand over.
+    if (Request.Name != QLatin1String(TSingleInstance::ShowRequest))
+        TRemoteCommands::Run(frmMain, Request);
     TStartupProbe::WatchIfAsked(frmMain);
     const int result = QApplication::exec();
     // The window goes before the lock does: a start from now on waits for the lock instead.
     instance.StopServing();
     return result;
+}
+
+int main(int argc, char** argv)
+{
+    const TCommandLine line = TCommandLine::Parse(Arguments(argc, argv));
+    switch (line.Mode) {
+    case TCommandLine::cmHelp:
+    case TCommandLine::cmVersion:
+        std::fputs(line.Text.toLocal8Bit().constData(), stdout);
+        return 0;
+    case TCommandLine::cmUsageError:
+        std::fputs(line.Text.toLocal8Bit().constData(), stderr);
+        return TCommandLine::UsageExitCode;
+    case TCommandLine::cmAddService:
+        // Needs no window and no display: it only edits config.xml in the working directory.
+        return AddServiceCommand(line.Text.toStdString());
+    case TCommandLine::cmRun:
+        break;
+    }
+    return RunDesktop(argc, argv, line.Request);
 }

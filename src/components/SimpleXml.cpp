@@ -245,6 +245,38 @@ void TSimpleXmlElems::Append(std::unique_ptr<TSimpleXmlElem> Elem)
     FIndexValid = false;
 }
 
+TSimpleXmlElem* TSimpleXmlElems::Insert(int Index, std::unique_ptr<TSimpleXmlElem> Elem)
+{
+    if (Index < 0 || Index > Count())
+        IndexError(Index);
+    Elem->FParent = FParent;
+    std::string Key = Elem->Name();
+    const auto It = FEntries.emplace(FEntries.begin() + Index, std::move(Key), std::move(Elem));
+    FIndexValid = false;
+    return It->second.get();
+}
+
+bool TSimpleXmlElems::Remove(const TSimpleXmlElem* Elem)
+{
+    const int Index = IndexOf(Elem);
+    if (Index < 0)
+        return false;
+    // Taken out of the list first, so that the list is whole again before the subtree goes.
+    std::unique_ptr<TSimpleXmlElem> Node = std::move(FEntries[static_cast<size_t>(Index)].second);
+    FEntries.erase(FEntries.begin() + Index);
+    FIndexValid = false;
+    Node->Clear();
+    return true;
+}
+
+int TSimpleXmlElems::IndexOf(const TSimpleXmlElem* Elem) const
+{
+    for (size_t I = 0; I < FEntries.size(); ++I)
+        if (FEntries[I].second.get() == Elem)
+            return static_cast<int>(I);
+    return -1;
+}
+
 void TSimpleXmlElems::Rename(const TSimpleXmlElem* Elem, const std::string& Name)
 {
     if (RenameEntry(FEntries, Elem, Name))

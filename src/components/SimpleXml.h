@@ -160,6 +160,15 @@ public:
     TSimpleXmlElem* Parent() const { return FParent; }
     virtual void Clear();
 
+    // Takes Elem into the list at Index (0..Count; Count appends) under its current name and
+    // makes this list's element its parent. Throws std::out_of_range for another index.
+    TSimpleXmlElem* Insert(int Index, std::unique_ptr<TSimpleXmlElem> Elem);
+    // Frees the entry that holds Elem (found by identity) with everything below it; false when
+    // Elem is not in this list.
+    bool Remove(const TSimpleXmlElem* Elem);
+    // The position of the entry that holds Elem, or -1.
+    int IndexOf(const TSimpleXmlElem* Elem) const;
+
     // Reads nodes until an end tag, whose name goes to EndTagName (empty at the end of the data).
     void LoadFromStream(std::istream& Stream, TSimpleXml* Document, std::string& EndTagName);
     // Writes every child at Level.

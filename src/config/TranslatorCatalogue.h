@@ -22,6 +22,8 @@ class TTranslatorCatalogue
 public:
     // Appends an unchecked entry and returns its position.
     int Add(const std::string& Caption, TSimpleXmlElem* Translator);
+    // Removes every entry; pointers to them become invalid.
+    void Clear() { FEntries.clear(); }
     int Count() const { return static_cast<int>(FEntries.size()); }
     // The entry at Index, or null outside the list. Entries keep their address for the life of
     // the list, so the pointer may be held.

@@ -47,6 +47,17 @@ void TTranslatorSelection::BuildTranslatorCatalogue(TSimpleXml* Document)
     }
 }
 
+void TTranslatorSelection::RebuildTranslatorCatalogue(TSimpleXml* Document)
+{
+    LIST.Clear();
+    popTranslators.Clear();
+    popLanguages.Clear();
+    FTranslator = nullptr;
+    FTranslatorName.clear();
+    FCharset.clear();
+    BuildTranslatorCatalogue(Document);
+}
+
 void TTranslatorSelection::LISTChange(TCatalogueEntry* Entry)
 {
     if (!Entry || !Entry->Translator)

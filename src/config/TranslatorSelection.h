@@ -36,8 +36,12 @@ public:
     std::function<void()> OnTranslatorSelected;
 
     // Builds LIST and popTranslators from the document's translator elements and makes the
-    // start-up translator current. Call once; a null document does nothing.
+    // start-up translator current. Called once at start-up; a null document does nothing.
     void BuildTranslatorCatalogue(TSimpleXml* Document);
+    // After services were added to or removed from the document: forgets the catalogue, both
+    // menus and the current translator, then builds them again as at start-up, so the document's
+    // selected and seltrans decide which translator is current (none when none names one).
+    void RebuildTranslatorCatalogue(TSimpleXml* Document);
     // Rebuilds popLanguages from the element's language pairs, checks the remembered pair, and
     // takes FTranslatorName and FCharset from the element where it has them.
     void BuildLanguageMenu(TSimpleXmlElem* Translator);

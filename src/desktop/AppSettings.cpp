@@ -60,6 +60,22 @@ std::optional<TSettingValue> TAppSettings::Read(const std::string& Name) const
     }
 }
 
+std::optional<std::string> TAppSettings::ReadText(const std::string& Name) const
+{
+    try {
+        QSettings Settings(SettingsOrganization, SettingsApplication);
+        const QString Key = QString::fromStdString(Name);
+        if (!Settings.contains(Key))
+            return std::nullopt;
+        const QVariant Value = Settings.value(Key);
+        if (!Value.canConvert<QString>())
+            return std::nullopt;
+        return Value.toString().toStdString();
+    } catch (...) {
+        return std::nullopt;
+    }
+}
+
 void TAppSettings::WriteInt(const std::string& Name, int Value)
 {
     QSettings Settings(SettingsOrganization, SettingsApplication);

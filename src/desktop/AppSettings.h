@@ -18,9 +18,13 @@ class TAppSettings
 public:
     static constexpr const char* AskStartup = "AskStartup";
     static constexpr const char* StayOnTop = "StayOnTop";
+    static constexpr const char* TranslateSelectionKey = "TranslateSelectionKey";
 
     // Never fails: a value that is missing, of another type or unreadable is absent.
     std::optional<TSettingValue> Read(const std::string& Name) const;
+
+    // A value as text, whatever it was stored as; empty when absent or unreadable.
+    std::optional<std::string> ReadText(const std::string& Name) const;
 
     // Writes an integer; throws std::runtime_error when the settings cannot be stored.
     void WriteInt(const std::string& Name, int Value);

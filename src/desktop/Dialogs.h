@@ -13,4 +13,8 @@ public:
 
     // A box with the stop/error icon and a single OK button.
     virtual void ShowError(const std::string& Caption, const std::string& Text) = 0;
+
+    // An input box with Prompt, a one-line field, OK and Cancel. Returns false on Cancel;
+    // on OK, Text holds what was typed.
+    virtual bool AskText(const std::string& Prompt, std::string& Text) = 0;
 };

@@ -6,13 +6,27 @@
 #include <QString>
 
 #include <functional>
+#include <map>
 
 class QLocalSocket;
 
-// One Parlino per user session. The first start holds a lock file and listens on a local socket
-// beside it; a later start finds the lock held, asks the holder over the socket to show its
-// window, and ends. A lock left by a process that no longer runs is taken over, together with
-// the socket that process left behind.
+// One request that a later start hands to the session's Parlino: a name ("show",
+// "translate", ...) and, for some, a text.
+struct TInstanceRequest
+{
+    QString Name;
+    QString Argument;
+};
+
+// One Parlino per desktop session. The first start holds a lock file and listens on a local
+// socket beside it, both named after the session's display; a later start finds the lock held,
+// hands its request to the holder over the socket, waits for the holder to confirm that it took
+// it, and ends. A lock left by a process that no longer runs is taken over, together with the
+// socket that process left behind.
+//
+// Requests are registered by name with Accept; a request of any other name is cut off unanswered.
+// On the socket a request is one line, its name alone or its name, a blank and the argument in
+// Base64; the answer is one line, "taken" or "not taken".
 class TSingleInstance : public QObject
 {
     Q_OBJECT
@@ -20,46 +34,56 @@ class TSingleInstance : public QObject
 public:
     enum TStart {
         stFirst,       // this process is the session's Parlino: go on starting
-        stHandedOver,  // the running Parlino has shown its window: end this one
-        stNoAnswer,    // a running Parlino holds the lock but did not show its window
+        stHandedOver,  // the running Parlino took the request: end this one
+        stNoAnswer,    // a running Parlino holds the lock but did not take the request
     };
 
     // Folder holds the lock file and the socket; by default the user's runtime folder
-    // ($XDG_RUNTIME_DIR), which is private to the user and emptied at logout.
-    explicit TSingleInstance(const QString& Folder = QString(), QObject* Parent = nullptr);
+    // ($XDG_RUNTIME_DIR), which is private to the user and emptied at logout. Session names
+    // the desktop session; by default the display from the environment (DefaultSession).
+    explicit TSingleInstance(const QString& Folder = QString(), QObject* Parent = nullptr,
+                             const QString& Session = DefaultSession());
     ~TSingleInstance() override;
 
-    TStart Start();
+    // Claims the session, or hands Request to the Parlino that holds it.
+    TStart Start(const TInstanceRequest& Request = {QString::fromLatin1(ShowRequest), QString()});
 
     // No later start is answered from here on; they wait for the lock, which goes with this
     // object, and then take the session.
     void StopServing();
 
-    // Runs on the first instance for every later start; returns whether the window is shown now.
-    // It must not throw: it runs straight from the socket's signal.
-    std::function<bool()> OnShowRequest;
+    // Runs on the first instance for each later start that hands over a request of this name;
+    // returns whether the request was taken. It must not throw: it runs straight from the
+    // socket's signal.
+    using THandler = std::function<bool(const QString& Argument)>;
+    void Accept(const QString& Name, THandler Handler);
 
-    QString LockFileName() const { return FFolder + QStringLiteral("/parlino.lock"); }
-    QString SocketName() const { return FFolder + QStringLiteral("/parlino.socket"); }
+    QString LockFileName() const { return FFolder + QStringLiteral("/") + FBaseName + QStringLiteral(".lock"); }
+    QString SocketName() const { return FFolder + QStringLiteral("/") + FBaseName + QStringLiteral(".socket"); }
 
     static QString DefaultFolder();
+    // The display of this desktop session: X11's DISPLAY, else WAYLAND_DISPLAY, else empty.
+    static QString DefaultSession();
 
-    // The one request and its answers on the socket, each a line.
-    static constexpr const char* ShowRequest = "show\n";
-    static constexpr const char* ShownAnswer = "shown\n";
-    static constexpr const char* NotShownAnswer = "not shown\n";
+    static constexpr const char* ShowRequest = "show";
+    static constexpr const char* TakenAnswer = "taken\n";
+    static constexpr const char* NotTakenAnswer = "not taken\n";
 
     // How long a later start waits for the holder of the lock to take its request, in total.
     static constexpr int HandOverTimeoutMs = 5000;
 
 private:
-    enum THandOver { hoShown, hoNotShown, hoNoContact };
+    enum THandOver { hoTaken, hoNotTaken, hoNoContact };
 
     bool Listen();
-    THandOver HandOver(int TimeoutMs);
+    THandOver HandOver(const QByteArray& Request, int TimeoutMs);
     void Serve(QLocalSocket* Socket);
+    // Answers the request at the head of Socket's input once it is whole.
+    void ServeRequest(QLocalSocket* Socket);
 
     QString FFolder;
+    QString FBaseName;
     QLockFile FLock;
     QLocalServer FServer;
+    std::map<QString, THandler> FHandlers;
 };

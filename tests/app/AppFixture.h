@@ -6,11 +6,21 @@
 #include "TempSettings.h"
 #include "frmMain.h"
 
+#include <QAction>
 #include <QCoreApplication>
+#include <QMenu>
 #include <functional>
 #include <gtest/gtest.h>
 
 #include <memory>
+
+// The service entries of the translator menu, above the separator that starts its tail
+// ("Add a service", "Remove ...").
+inline QList<QAction*> ServiceEntries(const TfrmMain& Window)
+{
+    const QList<QAction*> actions = Window.popTranslators->actions();
+    return actions.mid(0, actions.indexOf(Window.ServicesSeparator));
+}
 
 // A real main window in a temporary working directory with temporary settings, so no test
 // touches the user's files.

@@ -20,10 +20,10 @@ std::string Text(const QString& S)
     return S.toStdString();
 }
 
-std::vector<std::string> Captions(const QMenu* Menu)
+std::vector<std::string> Captions(const QList<QAction*>& Actions)
 {
     std::vector<std::string> captions;
-    for (const QAction* a : Menu->actions())
+    for (const QAction* a : Actions)
         captions.push_back(Text(a->text()) + (a->isChecked() ? " *" : ""));
     return captions;
 }
@@ -43,7 +43,7 @@ TEST_F(ConfigWindowTest, FirstStartRunsOnTheDefaultServices)
 {
     TfrmMain& w = Start();
     EXPECT_FALSE(FileExists("config.xml")) << "nothing is written at start-up";
-    EXPECT_EQ(Captions(w.popTranslators), (std::vector<std::string>{"Babelfish *", "Google"}));
+    EXPECT_EQ(Captions(ServiceEntries(w)), (std::vector<std::string>{"Babelfish *", "Google"}));
     ASSERT_EQ(w.popLanguages->actions().size(), 19);
     EXPECT_EQ(Text(w.popLanguages->actions()[0]->text()), "00. English to German [en_de]");
     EXPECT_TRUE(w.popLanguages->actions()[0]->isChecked());
@@ -58,8 +58,8 @@ TEST_F(ConfigWindowTest, ChoosingATranslatorAndAPairThroughTheMenus)
 {
     TfrmMain& w = Start();
     w.show();
-    w.popTranslators->actions()[1]->trigger();
-    EXPECT_EQ(Captions(w.popTranslators), (std::vector<std::string>{"Babelfish", "Google *"}));
+    ServiceEntries(w)[1]->trigger();
+    EXPECT_EQ(Captions(ServiceEntries(w)), (std::vector<std::string>{"Babelfish", "Google *"}));
     EXPECT_EQ(w.popLanguages->actions().size(), 12);
     EXPECT_EQ(Text(w.xtbTranslate->text()), "EN|DE");
     EXPECT_EQ(Text(w.windowTitle()), "Parlino  on Google [EN|DE]");
@@ -75,7 +75,7 @@ TEST_F(ConfigWindowTest, ChoosingATranslatorAndAPairThroughTheMenus)
     EXPECT_FALSE(w.popLanguages->actions()[0]->isChecked());
 
     // Back on Babelfish its own remembered pair shows again.
-    w.popTranslators->actions()[0]->trigger();
+    ServiceEntries(w)[0]->trigger();
     EXPECT_EQ(Text(w.xtbTranslate->text()), "EN_DE");
 }
 
@@ -150,7 +150,8 @@ TEST_F(ConfigWindowTest, FileWithoutTranslatorsLeavesTheMenusEmpty)
 {
     WriteFileBytes("config.xml", "<?xml version=\"1.0\"?>\r\n<translators>\r\n</translators>");
     TfrmMain& w = Start();
-    EXPECT_TRUE(w.popTranslators->actions().isEmpty());
+    EXPECT_TRUE(ServiceEntries(w).isEmpty());
+    EXPECT_FALSE(w.actRemoveService->isVisible()) << "no service is current";
     EXPECT_TRUE(w.popLanguages->actions().isEmpty());
     EXPECT_EQ(Text(w.windowTitle()), "Parlino  on  []");
     // The translating commands then send nothing and change nothing.

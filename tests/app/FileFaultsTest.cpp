@@ -153,7 +153,7 @@ TEST_F(FileFaultTest, UnusualButValidConfigFilesComeBackByteForByte)
         TWorkingDir Cwd(Dir.Path());
         WriteFileBytes("config.xml", C.Text);
         Start();
-        EXPECT_EQ(Window->popTranslators->actions().size(), 2);
+        EXPECT_EQ(ServiceEntries(*Window).size(), 2);
         ExitAnsweredNo();
         EXPECT_TRUE(Dialogs.Errors.empty());
         EXPECT_TRUE(ReadFileBytes("config.xml") == C.Text) << "the file changed";

@@ -1,5 +1,8 @@
+#include "LoopService.h"
+#include "LoopbackHttpServer.h"
 #include "SingleInstance.h"
 #include "TempDir.h"
+#include "XServer.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -37,8 +40,13 @@ protected:
         Env.insert("XDG_CONFIG_HOME", root + "/config");
         Env.insert("HOME", root + "/home");
         Env.remove("WAYLAND_DISPLAY");
+        // The display names the session; the offscreen platform does not use it otherwise.
+        Env.insert("DISPLAY", ":7");
         Session = root + "/run";
     }
+
+    // The lock and socket names of the session on Display.
+    TSingleInstance Names(const QString& Display = ":7") const { return TSingleInstance(Session, nullptr, Display); }
 
     void TearDown() override
     {
@@ -49,23 +57,23 @@ protected:
             }
     }
 
-    QProcess& Launch()
+    QProcess& Launch(const QStringList& Arguments = {})
     {
         Running.push_back(std::make_unique<QProcess>());
         QProcess& p = *Running.back();
         p.setProcessEnvironment(Env);
         p.setWorkingDirectory(QString::fromStdString(Dir.File("work")));
-        p.start(PARLINO_PROGRAM, {});
+        p.start(PARLINO_PROGRAM, Arguments);
         EXPECT_TRUE(p.waitForStarted(StartTimeoutMs));
         return p;
     }
 
     // Starts the session's Parlino and waits until it listens for later starts (a socket file
     // alone may be a dead one's).
-    QProcess& LaunchFirst()
+    QProcess& LaunchFirst(const QStringList& Arguments = {}, const QString& Display = ":7")
     {
-        QProcess& p = Launch();
-        const TSingleInstance names(Session);
+        QProcess& p = Launch(Arguments);
+        const TSingleInstance names = Names(Display);
         QElapsedTimer clock;
         clock.start();
         bool listening = false;
@@ -81,9 +89,9 @@ protected:
     }
 
     // Starts Parlino again: it must hand over to the running one and end at once, successfully.
-    void ExpectHandOver()
+    void ExpectHandOver(const QStringList& Arguments = {})
     {
-        QProcess& later = Launch();
+        QProcess& later = Launch(Arguments);
         ASSERT_TRUE(later.waitForFinished(StartTimeoutMs)) << "a second start keeps running";
         EXPECT_EQ(later.exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(later.exitCode(), 0) << later.readAllStandardError().toStdString();
@@ -108,8 +116,8 @@ TEST_F(SingleInstanceProcessTest, LaterStartsHandOverToTheRunningOne)
     first.terminate();
     ASSERT_TRUE(first.waitForFinished(StartTimeoutMs));
     EXPECT_EQ(first.exitCode(), 0);
-    EXPECT_FALSE(QFile::exists(TSingleInstance(Session).LockFileName()));
-    EXPECT_FALSE(QFile::exists(TSingleInstance(Session).SocketName()));
+    EXPECT_FALSE(QFile::exists(Names().LockFileName()));
+    EXPECT_FALSE(QFile::exists(Names().SocketName()));
 }
 
 TEST_F(SingleInstanceProcessTest, ACrashedFirstDoesNotLockOutTheNextStart)
@@ -117,7 +125,7 @@ TEST_F(SingleInstanceProcessTest, ACrashedFirstDoesNotLockOutTheNextStart)
     QProcess& crashed = LaunchFirst();
     crashed.kill();
     ASSERT_TRUE(crashed.waitForFinished(StartTimeoutMs));
-    const TSingleInstance names(Session);
+    const TSingleInstance names = Names();
     ASSERT_TRUE(QFile::exists(names.LockFileName()));
     ASSERT_TRUE(QFile::exists(names.SocketName()));
 
@@ -125,4 +133,92 @@ TEST_F(SingleInstanceProcessTest, ACrashedFirstDoesNotLockOutTheNextStart)
     QProcess& next = LaunchFirst();
     ExpectHandOver();
     EXPECT_EQ(next.state(), QProcess::Running);
+}
+
+TEST_F(SingleInstanceProcessTest, EachDisplayHasAParlinoOfItsOwn)
+{
+    QProcess& first = LaunchFirst();
+    Env.insert("DISPLAY", ":8");
+    QProcess& second = LaunchFirst({}, ":8");
+    EXPECT_EQ(first.state(), QProcess::Running);
+    EXPECT_EQ(second.state(), QProcess::Running);
+    EXPECT_NE(Names(":7").LockFileName(), Names(":8").LockFileName());
+    // Each display's later start goes to its own Parlino.
+    ExpectHandOver();
+    Env.insert("DISPLAY", ":7");
+    ExpectHandOver();
+}
+
+// The running Parlino on a private X server, translating with a service on the loopback server.
+class SingleInstanceRequestTest : public SingleInstanceProcessTest
+{
+protected:
+    void SetUp() override
+    {
+        if (!X.Running())
+            GTEST_SKIP() << X.Reason();
+        SingleInstanceProcessTest::SetUp();
+        Env.insert("QT_QPA_PLATFORM", "xcb");
+        Env.insert("DISPLAY", QString::fromStdString(X.Display()));
+        // The service is on this machine, whatever proxy the environment names.
+        for (const char* proxy : {"http_proxy", "HTTP_PROXY", "all_proxy", "ALL_PROXY"})
+            Env.remove(proxy);
+        WriteFileBytes(Dir.File("work/config.xml"), LoopConfig(Server.Url("/t")));
+        Server.SetResponse("/t", TLoopbackResponse::Ok(Answer("Good morning")));
+    }
+
+    QProcess& LaunchFirst(const QStringList& Arguments = {})
+    {
+        return SingleInstanceProcessTest::LaunchFirst(Arguments, QString::fromStdString(X.Display()));
+    }
+
+    // The query of the Count-th request to the service.
+    std::string Query(std::size_t Count)
+    {
+        if (!Server.WaitForRequests(Count, std::chrono::milliseconds(StartTimeoutMs)))
+            return "(no request)";
+        const std::string target = Server.Requests()[Count - 1].Target;
+        return target.substr(target.find("q=") + 2);
+    }
+
+    TXServer X;
+    TLoopbackHttpServer Server;
+};
+
+TEST_F(SingleInstanceRequestTest, RequestsAreHandedToTheRunningOneWhichConfirms)
+{
+    QProcess& first = LaunchFirst();
+    ExpectHandOver({"--translate", "Guten Tag"});
+    EXPECT_EQ(Query(1), "Guten%20Tag");
+
+    // Selected in another program; the later start is not asked what is selected, the running one is.
+    ASSERT_TRUE(X.SetPrimary("Guten Abend"));
+    ExpectHandOver({"--translate-selection"});
+    EXPECT_EQ(Query(2), "Guten%20Abend");
+
+    ExpectHandOver({"--show"});
+    EXPECT_EQ(first.state(), QProcess::Running);
+    EXPECT_EQ(Server.RequestCount(), 2u) << "showing sends nothing";
+}
+
+TEST_F(SingleInstanceRequestTest, WithNoneRunningTheStartBecomesTheRunningOneAndDoesItItself)
+{
+    const struct {
+        QStringList Arguments;
+        std::string Query;
+    } cases[] = {
+        {{"--translate", "Hallo Welt"}, "Hallo%20Welt"},
+        {{"--translate-selection"}, "Guten%20Abend"},
+    };
+    ASSERT_TRUE(X.SetPrimary("Guten Abend"));
+    std::size_t sent = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Arguments.join(' ').toStdString());
+        QProcess& first = LaunchFirst(c.Arguments);
+        EXPECT_EQ(Query(++sent), c.Query);
+        ExpectHandOver();
+        EXPECT_EQ(first.state(), QProcess::Running);
+        first.terminate();
+        ASSERT_TRUE(first.waitForFinished(StartTimeoutMs));
+    }
 }

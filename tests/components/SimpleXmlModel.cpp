@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -131,6 +132,36 @@ TEST(SimpleXmlModel, RenameMovesTheLookupKeyOfThatNode)
     Prop->SetName("b");
     EXPECT_EQ(Props.ItemByName("b"), Prop);
     EXPECT_EQ(Props.ValueOf("a"), "2");
+}
+
+TEST(SimpleXmlModel, InsertedAndRemovedChildrenKeepTheListAndLookupInStep)
+{
+    TSimpleXml Xml;
+    Xml.LoadFromString("<r><a/><c/></r>");
+    TSimpleXmlElems& Items = Xml.Root().Items();
+    EXPECT_EQ(Items.ItemByName("a"), Items.Item(0)) << "the lookup index is built before the changes";
+
+    auto B = std::make_unique<TSimpleXmlElemClassic>();
+    B->SetName("b");
+    auto X = std::make_unique<TSimpleXmlElemClassic>();
+    X->SetName("x");
+    B->Items().Insert(0, std::move(X));
+    TSimpleXmlElem* Inserted = Items.Insert(1, std::move(B));
+    EXPECT_EQ(Inserted->Parent(), &Xml.Root());
+    EXPECT_EQ(Items.ItemByName("B"), Inserted);
+    EXPECT_EQ(Items.IndexOf(Inserted), 1);
+    EXPECT_EQ(Xml.Root().SaveToString(), "<r>\r\n <a/>\r\n <b>\r\n  <x/>\r\n </b>\r\n <c/>\r\n</r>\r\n");
+    EXPECT_THROW(Items.Insert(4, std::make_unique<TSimpleXmlElemClassic>()), std::out_of_range);
+    EXPECT_THROW(Items.Insert(-1, std::make_unique<TSimpleXmlElemClassic>()), std::out_of_range);
+
+    TSimpleXmlElem* A = Items.Item(0);
+    EXPECT_TRUE(Items.Remove(A));
+    EXPECT_EQ(Items.ItemByName("a"), nullptr);
+    EXPECT_EQ(Items.Item(0), Inserted);
+    EXPECT_FALSE(Items.Remove(Inserted->Items().Item(0))) << "only a child of this list";
+    EXPECT_TRUE(Items.Remove(Inserted));
+    EXPECT_EQ(Items.Count(), 1);
+    EXPECT_EQ(Xml.SaveToString(), "<?xml version=\"1.0\" encoding=\"iso-8859-1\"?>\r\n<r>\r\n <c/>\r\n</r>\r\n");
 }
 
 TEST(SimpleXmlModel, ClearFreesChildrenAndAttributesAndKeepsTheRest)

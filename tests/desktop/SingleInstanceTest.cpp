@@ -15,9 +15,9 @@ namespace {
 
 // A later start blocks while it waits for the answer, and the first instance answers from its
 // event loop: the later one runs on a thread while this one pumps events.
-TSingleInstance::TStart StartLater(const QString& Folder)
+TSingleInstance::TStart StartLater(const QString& Folder, const TInstanceRequest& Request = {"show", QString()})
 {
-    auto later = std::async(std::launch::async, [Folder] { return TSingleInstance(Folder).Start(); });
+    auto later = std::async(std::launch::async, [Folder, Request] { return TSingleInstance(Folder).Start(Request); });
     while (later.wait_for(std::chrono::milliseconds(5)) != std::future_status::ready)
         QCoreApplication::processEvents();
     return later.get();
@@ -33,10 +33,10 @@ TEST(SingleInstanceTest, TheFirstStartHoldsTheSessionAndLaterStartsHandOver)
     bool shown = true;
     {
         TSingleInstance first(folder);
-        first.OnShowRequest = [&] {
+        first.Accept("show", [&](const QString&) {
             ++requests;
             return shown;
-        };
+        });
         ASSERT_EQ(first.Start(), TSingleInstance::stFirst);
         EXPECT_TRUE(QFile::exists(first.LockFileName()));
 
@@ -55,18 +55,40 @@ TEST(SingleInstanceTest, TheFirstStartHoldsTheSessionAndLaterStartsHandOver)
     EXPECT_EQ(next.Start(), TSingleInstance::stFirst);
 }
 
+TEST(SingleInstanceTest, ARequestArrivesWithItsTextWholeAndIsConfirmedOnlyWhenTaken)
+{
+    TTempDir dir;
+    const QString folder = QString::fromStdString(dir.Path());
+    TSingleInstance first(folder);
+    QStringList received;
+    bool take = true;
+    first.Accept("translate", [&](const QString& Text) {
+        received << Text;
+        return take;
+    });
+    ASSERT_EQ(first.Start(), TSingleInstance::stFirst);
+
+    const QString texts[] = {"Guten Tag", "Zeile 1\nZeile 2 – ü", " ", QString(200000, 'x')};
+    for (const QString& text : texts)
+        EXPECT_EQ(StartLater(folder, {"translate", text}), TSingleInstance::stHandedOver);
+    EXPECT_EQ(received, QStringList(std::begin(texts), std::end(texts)));
+
+    take = false;
+    EXPECT_EQ(StartLater(folder, {"translate", "refused"}), TSingleInstance::stNoAnswer);
+}
+
 TEST(SingleInstanceTest, AStrangerOnTheSocketIsCutOffWithoutAShowing)
 {
     TTempDir dir;
     TSingleInstance first(QString::fromStdString(dir.Path()));
     int requests = 0;
-    first.OnShowRequest = [&] {
+    first.Accept("show", [&](const QString&) {
         ++requests;
         return true;
-    };
+    });
     ASSERT_EQ(first.Start(), TSingleInstance::stFirst);
 
-    for (const QByteArray& request : {QByteArray("hide\n"), QByteArray(100, 'x')}) {
+    for (const QByteArray& request : {QByteArray("hide\n"), QByteArray(100, 'x'), QByteArray("show %%%\n")}) {
         QLocalSocket socket;
         socket.connectToServer(first.SocketName());
         ASSERT_TRUE(socket.waitForConnected(2000));
@@ -87,10 +109,10 @@ TEST(SingleInstanceTest, AStartWhileTheFirstWindsDownTakesTheSessionOnceTheFirst
     TTempDir dir;
     const QString folder = QString::fromStdString(dir.Path());
     auto first = std::make_unique<TSingleInstance>(folder);
-    first->OnShowRequest = [] {
+    first->Accept("show", [](const QString&) {
         ADD_FAILURE() << "asked to show a window that is gone";
         return true;
-    };
+    });
     ASSERT_EQ(first->Start(), TSingleInstance::stFirst);
     first->StopServing();
 

@@ -1,0 +1,101 @@
+#include "CommandLine.h"
+
+#include "AppTexts.h"
+#include "RemoteCommands.h"
+
+#include <QCommandLineParser>
+
+namespace {
+
+TCommandLine UsageError(const QString& Program, const QString& Message)
+{
+    TCommandLine line;
+    line.Mode = TCommandLine::cmUsageError;
+    line.Text = Program + QStringLiteral(": ") + Message + QStringLiteral("\nTry '") + Program +
+                QStringLiteral(" --help' for more information.\n");
+    return line;
+}
+
+// The toolkit's own options (and the session manager's -session when it restores the desktop),
+// passed on to it untouched: parsed so that they are no error, never shown in --help.
+const char* const ToolkitOptionsWithValue[] = {"platform", "platformpluginpath", "platformtheme", "plugin",
+                                               "qwindowgeometry", "qwindowicon", "qwindowtitle", "session",
+                                               "display", "name", "style", "stylesheet"};
+const char* const ToolkitFlags[] = {"reverse", "widgetcount", "nograb", "dograb", "sync"};
+
+} // namespace
+
+TCommandLine TCommandLine::Parse(const QStringList& Arguments)
+{
+    const QString program = QStringLiteral("parlino");
+    QCommandLineParser parser;
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    parser.setApplicationDescription(
+        QStringLiteral("Parlino translates text from the notification area. A start while Parlino runs on "
+                       "this desktop hands its request to the running one."));
+    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Show this help and end."));
+    const QCommandLineOption version({QStringLiteral("v"), QStringLiteral("version")},
+                                     QStringLiteral("Show the version and end."));
+    parser.addOption(help);
+    parser.addOption(version);
+    const QCommandLineOption addService(QStringLiteral("add-service"),
+                                        QStringLiteral("Add the ready service NAME to config.xml in the working "
+                                                       "directory and make it current, without a window."),
+                                        QStringLiteral("NAME"));
+    parser.addOption(addService);
+    for (const char* name : ToolkitOptionsWithValue) {
+        QCommandLineOption option(QString::fromLatin1(name), QString(), QStringLiteral("value"));
+        option.setFlags(QCommandLineOption::HiddenFromHelp);
+        parser.addOption(option);
+    }
+    for (const char* name : ToolkitFlags) {
+        QCommandLineOption option(QString::fromLatin1(name));
+        option.setFlags(QCommandLineOption::HiddenFromHelp);
+        parser.addOption(option);
+    }
+    for (const TRemoteCommands::TCommand& command : TRemoteCommands::Commands()) {
+        QCommandLineOption option(QString::fromLatin1(command.Name), QString::fromUtf8(command.Description));
+        if (command.ValueName)
+            option.setValueName(QString::fromLatin1(command.ValueName));
+        parser.addOption(option);
+    }
+
+    TCommandLine line;
+    if (!parser.parse(Arguments))
+        return UsageError(program, parser.errorText());
+    if (parser.isSet(help)) {
+        line.Mode = cmHelp;
+        // The parser names the program after the application object, which is not made yet.
+        const QString text = parser.helpText();
+        line.Text = QStringLiteral("Usage: ") + program + QStringLiteral(" [options]") + text.mid(text.indexOf(QLatin1Char('\n')));
+        return line;
+    }
+    if (parser.isSet(version)) {
+        line.Mode = cmVersion;
+        line.Text = QStringLiteral("%1 %2\n").arg(QString::fromUtf8(ApplicationTitle), QStringLiteral(PARLINO_VERSION));
+        return line;
+    }
+    if (parser.isSet(addService)) {
+        if (parser.optionNames().size() > 1 || !parser.positionalArguments().isEmpty())
+            return UsageError(program, QStringLiteral("--add-service goes alone."));
+        line.Mode = cmAddService;
+        line.Text = parser.value(addService);
+        return line;
+    }
+    if (!parser.positionalArguments().isEmpty())
+        return UsageError(program, QStringLiteral("Unexpected argument '%1'.").arg(parser.positionalArguments().first()));
+
+    QStringList requested;
+    for (const TRemoteCommands::TCommand& command : TRemoteCommands::Commands()) {
+        const QString name = QString::fromLatin1(command.Name);
+        if (!parser.isSet(name))
+            continue;
+        if (parser.values(name).size() > 1)
+            return UsageError(program, QStringLiteral("--%1 is given more than once.").arg(name));
+        requested << QStringLiteral("--") + name;
+        line.Request = {name, command.ValueName ? parser.value(name) : QString()};
+    }
+    if (requested.size() > 1)
+        return UsageError(program, QStringLiteral("%1 cannot be given together.").arg(requested.join(QStringLiteral(" and "))));
+    return line;
+}

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "SingleInstance.h"
+
+#include <QString>
+#include <QStringList>
+
+// What a start of the program is asked to do, read from its command line.
+struct TCommandLine
+{
+    enum TMode {
+        cmRun,        // run the desktop program, or hand Request to the running one
+        cmHelp,       // print Text (the options) and end
+        cmVersion,    // print Text (the version) and end
+        cmUsageError, // print Text (what is wrong) to standard error and end with exit code 2
+        cmAddService, // add the catalogue's service named Text to config.xml, without a window
+    };
+
+    TMode Mode = cmRun;
+    QString Text;
+    // For cmRun: what the session's Parlino is to do; "show" when no option asks for more.
+    TInstanceRequest Request{QString::fromLatin1(TSingleInstance::ShowRequest), QString()};
+
+    // Arguments as main() has them, the program's name first.
+    static TCommandLine Parse(const QStringList& Arguments);
+
+    static constexpr int UsageExitCode = 2;
+};

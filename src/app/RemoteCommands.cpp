@@ -1,0 +1,52 @@
+#include "RemoteCommands.h"
+
+#include "frmMain.h"
+
+#include <QAction>
+
+const std::vector<TRemoteCommands::TCommand>& TRemoteCommands::Commands()
+{
+    static const std::vector<TCommand> commands = {
+        {TSingleInstance::ShowRequest, nullptr, "Show the window.",
+         [](TfrmMain& w, const QString&) { return w.AnotherStartRequest(); }},
+        {"translate-selection", nullptr, "Translate the text selected in any program.",
+         [](TfrmMain& w, const QString&) {
+             w.actTranslateSelection->trigger();
+             return true;
+         }},
+        {"translate", "TEXT", "Translate TEXT, as if typed into the window and Enter pressed.",
+         [](TfrmMain& w, const QString& Text) {
+             return w.Guard().Run([&] { w.TranslateText(Text.toUtf8().toStdString()); });
+         }},
+    };
+    return commands;
+}
+
+void TRemoteCommands::Serve(TSingleInstance& Instance)
+{
+    for (const TCommand& command : Commands()) {
+        const QString name = QString::fromLatin1(command.Name);
+        Instance.Accept(name, [this, name](const QString& Argument) {
+            if (FWindow)
+                return Run(*FWindow, {name, Argument});
+            FWaiting.push_back({name, Argument});
+            return true;
+        });
+    }
+}
+
+void TRemoteCommands::Attach(TfrmMain& Window)
+{
+    FWindow = &Window;
+    for (const TInstanceRequest& request : FWaiting)
+        Run(Window, request);
+    FWaiting.clear();
+}
+
+bool TRemoteCommands::Run(TfrmMain& Window, const TInstanceRequest& Request)
+{
+    for (const TCommand& command : Commands())
+        if (Request.Name == QLatin1String(command.Name))
+            return command.Run(Window, Request.Argument);
+    return false;
+}

@@ -1,0 +1,46 @@
+#include "CommandLine.h"
+
+#include <gtest/gtest.h>
+
+TEST(CommandLineTest, OptionsBecomeRequestsHelpVersionOrUsageErrors)
+{
+    struct Case {
+        QStringList Arguments;
+        TCommandLine::TMode Mode;
+        QString Request;  // for cmRun
+        QString Argument; // for cmRun
+        const char* TextHas;
+    };
+    const Case cases[] = {
+        {{}, TCommandLine::cmRun, "show", QString(), ""},
+        {{"--show"}, TCommandLine::cmRun, "show", QString(), ""},
+        {{"--translate-selection"}, TCommandLine::cmRun, "translate-selection", QString(), ""},
+        {{"--translate", "Guten Tag"}, TCommandLine::cmRun, "translate", "Guten Tag", ""},
+        {{"--translate=a=b"}, TCommandLine::cmRun, "translate", "a=b", ""},
+        // The toolkit's and the session manager's own options pass.
+        {{"-platform", "xcb", "-session", "1234"}, TCommandLine::cmRun, "show", QString(), ""},
+        {{"--help"}, TCommandLine::cmHelp, {}, {}, "--translate-selection"},
+        {{"-h"}, TCommandLine::cmHelp, {}, {}, "Usage: parlino"},
+        {{"--version"}, TCommandLine::cmVersion, {}, {}, "Parlino 1.0"},
+        {{"--add-service", "deepl"}, TCommandLine::cmAddService, {}, {}, "deepl"},
+        {{"--add-service", "deepl", "--show"}, TCommandLine::cmUsageError, {}, {}, "goes alone"},
+        {{"--bogus"}, TCommandLine::cmUsageError, {}, {}, "Unknown option 'bogus'"},
+        {{"--translate"}, TCommandLine::cmUsageError, {}, {}, "Missing value after '--translate'"},
+        {{"Guten Tag"}, TCommandLine::cmUsageError, {}, {}, "Unexpected argument 'Guten Tag'"},
+        {{"--show", "--translate-selection"}, TCommandLine::cmUsageError, {}, {}, "cannot be given together"},
+        {{"--translate", "a", "--translate", "b"}, TCommandLine::cmUsageError, {}, {}, "more than once"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Arguments.join(' ').toStdString());
+        const TCommandLine line = TCommandLine::Parse(QStringList{"parlino"} + c.Arguments);
+        EXPECT_EQ(line.Mode, c.Mode);
+        EXPECT_TRUE(line.Text.contains(QString::fromUtf8(c.TextHas))) << line.Text.toStdString();
+        if (c.Mode == TCommandLine::cmRun) {
+            EXPECT_EQ(line.Request.Name, c.Request);
+            EXPECT_EQ(line.Request.Argument, c.Argument);
+        }
+        if (c.Mode == TCommandLine::cmUsageError) {
+            EXPECT_TRUE(line.Text.endsWith("Try 'parlino --help' for more information.\n"));
+        }
+    }
+}
