@@ -419,6 +419,7 @@ void TfrmMain::BindGlobalKeys()
     GlobalKeys = new TGlobalShortcuts(this);
     const std::string problem = ::BindGlobalKeys(*GlobalKeys, Startup.Settings(), {
         {TAppSettings::TranslateSelectionKey, DefaultTranslateSelectionKey, "translate-selection", actTranslateSelection},
+        {TAppSettings::TranslateScreenKey, DefaultTranslateScreenKey, "translate-screen", actTranslateScreen},
     });
     if (!problem.empty()) {
         SetStatusText(problem);
@@ -871,13 +872,12 @@ void TfrmMain::ScreenReaderRead(const TReadingResult& Result)
     TrayIcon->SetAnimated(false);
     if (!Result.Error.empty())
         throw std::runtime_error(Result.Error);
-    ShowIfHidden();
     if (Result.Text.empty()) {
+        ShowIfHidden();
         SetStatusText(NoTextFoundText);
         return;
     }
-    memText->setPlainText(FromBytes(Result.Text));
-    RequestTranslation(FTranslator(), MemoText(), false);
+    TranslateText(Result.Text);
     if (!Result.Hint.empty()) {
         FReadingHint = Result.Hint;
         SetStatusText(FReadingHint);

@@ -7,6 +7,8 @@
 #include "ScreenAreaReader.h"
 #include "ScreenTextLines.h"
 #include "TrayIcon.h"
+#include "XGrabProbe.h"
+#include "XKeyHolder.h"
 #include "XServer.h"
 
 #include <QAction>
@@ -16,7 +18,6 @@
 #include <QTest>
 #include <QUrl>
 #include <QWidget>
-#include <xcb/xcb.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -49,29 +50,9 @@ protected:
     }
 };
 
-// Whether some client holds the pointer or the keyboard: another client's grab fails then.
 bool InputGrabbed()
 {
-    xcb_connection_t* connection = xcb_connect(TestXServer()->Display().c_str(), nullptr);
-    if (xcb_connection_has_error(connection)) {
-        xcb_disconnect(connection);
-        return false;
-    }
-    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
-    xcb_grab_pointer_reply_t* pointer = xcb_grab_pointer_reply(
-        connection,
-        xcb_grab_pointer(connection, 0, root, XCB_EVENT_MASK_BUTTON_PRESS, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC,
-                         XCB_NONE, XCB_NONE, XCB_CURRENT_TIME),
-        nullptr);
-    xcb_grab_keyboard_reply_t* keyboard = xcb_grab_keyboard_reply(
-        connection, xcb_grab_keyboard(connection, 0, root, XCB_CURRENT_TIME, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC),
-        nullptr);
-    const bool grabbed = !pointer || pointer->status != XCB_GRAB_STATUS_SUCCESS || !keyboard ||
-                         keyboard->status != XCB_GRAB_STATUS_SUCCESS;
-    free(pointer);
-    free(keyboard);
-    xcb_disconnect(connection);
-    return grabbed;
+    return XInputGrabbed(TestXServer()->Display());
 }
 
 } // namespace
@@ -104,10 +85,17 @@ protected:
         return Start();
     }
 
-    // Runs the command and waits until the overlay is up and holds the input.
-    void OpenOverlay(TfrmMain& W)
+    // Runs the command (from the menu, or by its key pressed in another program) and waits until
+    // the overlay is up and holds the input.
+    void OpenOverlay(TfrmMain& W, bool ByKey = false)
     {
-        W.actTranslateScreen->trigger();
+        if (ByKey) {
+            QCoreApplication::processEvents();
+            TXKeyHolder::FocusRoot(TestXServer()->Display());
+            ASSERT_TRUE(TestXServer()->Key("ctrl+alt+o"));
+        } else {
+            W.actTranslateScreen->trigger();
+        }
         ASSERT_TRUE(RunEventsUntil([&] { return W.ScreenReader->Picker() && InputGrabbed(); }, 5000))
             << "the overlay never took the pointer";
     }
@@ -222,4 +210,25 @@ TEST_F(ScreenTranslationX11Test, EscRightClickAndAClickWithoutDragCancel)
     EXPECT_EQ(w.StatusText(), before);
     for (QWidget* widget : QApplication::topLevelWidgets())
         EXPECT_FALSE(widget->objectName() == "AreaPicker" && widget->isVisible());
+}
+
+TEST_F(ScreenTranslationX11Test, TheSettingTurnsTheKeyOff)
+{
+    const std::uint16_t ctrlAlt = TXKeyHolder::Control | TXKeyHolder::Alt;
+    const struct {
+        const char* Settings;
+        bool Held;
+    } cases[] = {
+        {"", true},
+        {"TranslateScreenKey=\n", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Settings);
+        Settings->WriteSettingsFile("Halvark", "Parlino", std::string("[General]\nAskStartup=0\n") + c.Settings);
+        TfrmMain& w = StartWith(LoopConfig(Server.Url("/tr")));
+        EXPECT_EQ(TXKeyHolder::Free(TestXServer()->Display(), 'o', ctrlAlt), !c.Held);
+        EXPECT_EQ(w.actTranslateScreen->shortcut().isEmpty(), !c.Held);
+        EXPECT_TRUE(w.StatusText().empty()) << w.StatusText();
+        Window.reset();
+    }
 }
