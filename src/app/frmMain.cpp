@@ -409,9 +409,10 @@ void TfrmMain::CreateGrabber()
 void TfrmMain::CreateScreenReader()
 {
     ScreenReader = new TScreenAreaReader(TessdataFolder(), this);
-    ScreenReader->OnReading = [this] { Guarded([this] { ScreenReaderReading(); }); };
-    ScreenReader->OnRead = [this](const TReadingResult& Result) { Guarded([&] { ScreenReaderRead(Result); }); };
-    ScreenReader->OnRefused = [this] { Guarded([this] { ScreenReaderRefused(); }); };
+    ScreenReader->SetGuard([this](const std::function<void()>& Fn) { Guarded(Fn); });
+    ScreenReader->OnReading = [this] { ScreenReaderReading(); };
+    ScreenReader->OnRead = [this](const TReadingResult& Result) { ScreenReaderRead(Result); };
+    ScreenReader->OnRefused = [this] { ScreenReaderRefused(); };
 }
 
 void TfrmMain::BindGlobalKeys()

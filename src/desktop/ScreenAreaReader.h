@@ -27,10 +27,19 @@ public:
     explicit TScreenAreaReader(std::string Tessdata, QObject* Parent = nullptr);
     ~TScreenAreaReader() override;
 
+    // Runs one piece of event handling and deals with whatever it throws; every event of the
+    // overlay, the capture and the reading thread reaches the owner through it.
+    using TGuard = std::function<void(const std::function<void()>& Fn)>;
+    void SetGuard(TGuard Guard) { FGuard = std::move(Guard); }
+
     // Freezes the screen and shows the overlay; the area picked is read in the language of
-    // LanguageCode (an ISO 639 code). Nothing happens while an overlay is already up. An area
-    // picked while another is read replaces it.
+    // LanguageCode (an ISO 639 code). Nothing happens while an overlay is already coming or up.
+    // An area picked while another is read replaces it.
     void Start(const std::string& LanguageCode);
+
+    // How long the screen is left to settle before it is frozen: a menu that ran the command
+    // is still being taken off the screen.
+    static constexpr int SettleMs = 100;
 
     // The overlay while it is up.
     TAreaPicker* Picker() const { return FPicker; }
@@ -47,10 +56,14 @@ public:
 
 private:
     void ShowPicker(const QPixmap& Picture, QScreen* Screen);
+    void ReadArea(const QImage& Area);
     void ClosePicker();
+    void Run(const std::function<void()>& Fn) const;
 
     const std::string FTessdata;
     std::string FLanguageCode;
+    TGuard FGuard;
+    bool FCapturing = false;
     TScreenCapture* FCapture = nullptr;
     QPointer<TAreaPicker> FPicker;
     std::unique_ptr<TReadingWorker> FWorker;

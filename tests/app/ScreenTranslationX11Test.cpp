@@ -232,3 +232,17 @@ TEST_F(ScreenTranslationX11Test, TheSettingTurnsTheKeyOff)
         Window.reset();
     }
 }
+
+TEST_F(ScreenTranslationX11Test, AnEngineThatCannotLoadIsShownInTheErrorBox)
+{
+    TTempDir empty;
+    setenv("TESSDATA_PREFIX", empty.Path().c_str(), 1);
+    TfrmMain& w = StartWith(LoopConfig(Server.Url("/tr")));
+    OpenOverlay(w);
+    Drag(Text.LinesOnScreen());
+    ASSERT_TRUE(RunEventsUntil([&] { return !Dialogs.Errors.empty(); }, 20000));
+    EXPECT_EQ(Dialogs.Errors[0], std::make_pair(std::string("Parlino"), std::string("Tesseract could not load the language eng.")));
+    EXPECT_FALSE(w.TrayIcon->Animated());
+    EXPECT_EQ(w.TrayIcon->IconIndex(), 4);
+    EXPECT_EQ(Server.RequestCount(), 0u);
+}
