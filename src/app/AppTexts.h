@@ -9,8 +9,6 @@ inline constexpr const char* ExitQuestion =
 inline constexpr const char* ConfigReadName = ".\\config.xml";
 inline constexpr const char* ConfigWriteName = "config.xml";
 inline constexpr const char* AnswerFileName = "lastquery1.html";
-inline constexpr const char* GrabberAgent =
-    "Mozilla/4.0 (compatible; MSIE 6.0; Windows NT 5.1; .NET CLR 1.0.3705)";
 inline constexpr const char* NothingSelectedText = "Nothing selected.";
 // The global key of Translate Selection when the settings name none.
 inline constexpr const char* DefaultTranslateSelectionKey = "Ctrl+Alt+E";

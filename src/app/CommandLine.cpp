@@ -2,6 +2,7 @@
 
 #include "AppTexts.h"
 #include "RemoteCommands.h"
+#include "ServiceCheck.h"
 
 #include <QCommandLineParser>
 
@@ -43,6 +44,12 @@ TCommandLine TCommandLine::Parse(const QStringList& Arguments)
                                                        "directory and make it current, without a window."),
                                         QStringLiteral("NAME"));
     parser.addOption(addService);
+    const QCommandLineOption checkServices(QString::fromLatin1(CheckServicesOption),
+                                           QStringLiteral("Send \"%1\" through every service of config.xml in the "
+                                                          "working directory, print one line per service and end "
+                                                          "with 0 only when all of them answered, without a window.")
+                                               .arg(QString::fromLatin1(CheckText)));
+    parser.addOption(checkServices);
     for (const char* name : ToolkitOptionsWithValue) {
         QCommandLineOption option(QString::fromLatin1(name), QString(), QStringLiteral("value"));
         option.setFlags(QCommandLineOption::HiddenFromHelp);
@@ -80,6 +87,12 @@ TCommandLine TCommandLine::Parse(const QStringList& Arguments)
             return UsageError(program, QStringLiteral("--add-service goes alone."));
         line.Mode = cmAddService;
         line.Text = parser.value(addService);
+        return line;
+    }
+    if (parser.isSet(checkServices)) {
+        if (parser.optionNames().size() > 1 || !parser.positionalArguments().isEmpty())
+            return UsageError(program, QStringLiteral("--check-services goes alone."));
+        line.Mode = cmCheckServices;
         return line;
     }
     if (!parser.positionalArguments().isEmpty())

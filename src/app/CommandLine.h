@@ -14,6 +14,7 @@ struct TCommandLine
         cmVersion,    // print Text (the version) and end
         cmUsageError, // print Text (what is wrong) to standard error and end with exit code 2
         cmAddService, // add the catalogue's service named Text to config.xml, without a window
+        cmCheckServices, // send a test text through every service of config.xml, without a window
     };
 
     TMode Mode = cmRun;

@@ -11,6 +11,7 @@
 #include "FormPlace.h"
 #include "GlobalKeyBindings.h"
 #include "GlobalShortcuts.h"
+#include "JsonAnswer.h"
 #include "MessageBoxDialogs.h"
 #include "ProgressTexts.h"
 #include "QtDispatcher.h"
@@ -22,6 +23,7 @@
 #include "ResultPage.h"
 #include "ScreenAreaReader.h"
 #include "ServiceEdits.h"
+#include "ServiceRequest.h"
 #include "ServiceResources.h"
 #include "StayOnTopHint.h"
 #include "TrayIcon.h"
@@ -401,6 +403,9 @@ void TfrmMain::CreateGrabber()
                                  int32_t FileSize, const std::string& Url) {
         Guarded([&] { GrabberDoneFile(Sender, UserData, FileName, FileSize, Url); });
     };
+    Grabber->OnEmptyAnswer = [this](TMultiHttpGrabber* Sender, int32_t UserData, const std::string& Url) {
+        Guarded([&] { GrabberEmptyAnswer(Sender, UserData, Url); });
+    };
     Grabber->OnClosedConnection = [this](TMultiHttpGrabber* Sender, int32_t UserData, const std::string& Url) {
         Guarded([&] { GrabberClosedConnection(Sender, UserData, Url); });
     };
@@ -447,15 +452,23 @@ void TfrmMain::GrabberProgress(TMultiHttpGrabber*, int32_t, int32_t Position, in
 
 void TfrmMain::GrabberError(TMultiHttpGrabber*, int32_t, const std::string&, const std::string& Error)
 {
+    ReportRequestError(Error);
+}
+
+void TfrmMain::ReportRequestError(const std::string& Error)
+{
     SetStatusText(ErrorStatusText(Error));
     TrayIcon->SetIconIndex(4);
     TrayIcon->SetAnimated(false);
     FDialogs.ShowError(ErrorCaption, ErrorBoxText(Error));
 }
 
-void TfrmMain::GrabberDoneFile(TMultiHttpGrabber*, int32_t, const std::string& FileName, int32_t, const std::string&)
+void TfrmMain::GrabberDoneFile(TMultiHttpGrabber* Sender, int32_t, const std::string& FileName, int32_t,
+                               const std::string&)
 {
-    AnalyseAnswer(FileName);
+    const TRequestInfos& request = *Sender->CurrentRequest();
+    if (!AnalyseAnswer(FileName, request.StatusCode, request.ReasonPhrase))
+        return;
     SetStatusText(DoneText);
     TrayIcon->SetIconIndex(0);
     TrayIcon->SetAnimated(false);
@@ -463,6 +476,13 @@ void TfrmMain::GrabberDoneFile(TMultiHttpGrabber*, int32_t, const std::string& F
         SetStatusText(FReadingHint);
         FReadingHint.clear();
     }
+}
+
+void TfrmMain::GrabberEmptyAnswer(TMultiHttpGrabber* Sender, int32_t, const std::string&)
+{
+    const TRequestInfos& request = *Sender->CurrentRequest();
+    if (AnswersJson(FTranslator()))
+        AnalyseJson(Sender->FileName, std::string(), request.StatusCode, request.ReasonPhrase);
 }
 
 void TfrmMain::GrabberClosedConnection(TMultiHttpGrabber*, int32_t, const std::string&)
@@ -668,14 +688,18 @@ void TfrmMain::RequestTranslation(TSimpleXmlElem* Translator, const std::string&
     // Without a current translator there is nothing to compose: send nothing, change nothing.
     if (!Translator)
         return;
+    TServiceRequest request;
+    try {
+        request = ComposeServiceRequest(Translator, SelectedLanguage(), Selection.SelectedPair(), Text, Reverse);
+    } catch (const TServiceRequestError& Error) {
+        // Nothing is sent, and nothing of the visible state changes but the report.
+        ReportRequestError(Error.what());
+        return;
+    }
     FQuery = TrimControl(Text);
     FReadingHint.clear();
     tbLookUp->setEnabled(false);
-    std::string pair = SelectedLanguage();
-    if (Reverse)
-        pair = ReverseLanguagePair(pair, GetChildValue(Translator, KeyLSep));
-    Grabber->Url =
-        ComposeRequestUrl(GetChildValue(Translator, KeyUrl), GetChildValue(Translator, KeySyntax), pair, Text);
+    ApplyServiceRequest(*Grabber, request, GrabberAgent);
     TrayIcon->SetIconIndex(0);
     TrayIcon->SetAnimated(true);
     Grabber->Download(0);
@@ -687,14 +711,38 @@ void TfrmMain::ConfigureParser(TSimpleXmlElem* Translator)
                         GetChildValue(Translator, KeyTranslationEnd));
 }
 
-void TfrmMain::AnalyseAnswer(const std::string& FileName)
+bool TfrmMain::AnalyseAnswer(const std::string& FileName, int StatusCode, const std::string& ReasonPhrase)
 {
+    if (AnswersJson(FTranslator())) {
+        QFile file(FromBytes(FileName));
+        if (!file.open(QIODevice::ReadOnly))
+            throw std::runtime_error("Cannot open file \"" + FileName + "\": " + ToBytes(file.errorString()));
+        return AnalyseJson(FileName, file.readAll().toStdString(), StatusCode, ReasonPhrase);
+    }
     // A changed name parses at once; that parse's findings are discarded just below.
     Parser.SetFileName(FileName);
     FResult.clear();
+    FResultText.reset();
     Parser.ParseFile();
     ShowResultPage(FileName, FResult, Selection.FCharset, Selection.FTranslatorName);
     AddHistoryEntry();
+    return true;
+}
+
+bool TfrmMain::AnalyseJson(const std::string& FileName, const std::string& Body, int StatusCode,
+                           const std::string& ReasonPhrase)
+{
+    const TJsonAnswer answer = AnalyseJsonAnswer(FTranslator(), Body, StatusCode, ReasonPhrase);
+    if (!answer.Found) {
+        ReportRequestError(answer.Error);
+        return false;
+    }
+    FResult = answer.Html;
+    FResultText = answer.Text;
+    tbLookUp->setEnabled(true);
+    ShowResultPage(FileName, FResult, Selection.FCharset, Selection.FTranslatorName);
+    AddHistoryEntry();
+    return true;
 }
 
 void TfrmMain::ParserKeyFound(THtmlParser*, const std::string& Key, const std::string& Results, const std::string&)
@@ -794,7 +842,7 @@ void TfrmMain::actReverseExecute()
 void TfrmMain::actLookUpExecute()
 {
     ShowIfHidden();
-    RequestTranslation(FTranslator(), FResult, true);
+    RequestTranslation(FTranslator(), FResultText.value_or(FResult), true);
 }
 
 void TfrmMain::actTranslatorsExecute()
@@ -832,6 +880,11 @@ void TfrmMain::actExitExecute()
 
 void TfrmMain::actCopyExecute()
 {
+    if (FResultText) {
+        // A JSON answer is UTF-8 by definition.
+        QApplication::clipboard()->setText(FromBytes(*FResultText));
+        return;
+    }
     // The result keeps the bytes the service sent; read them in the service's own charset.
     QStringDecoder decoder(Selection.FCharset.c_str());
     const QByteArray bytes = QByteArray::fromStdString(FResult);

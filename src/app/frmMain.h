@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -124,6 +125,9 @@ public:
     // State
     std::string FQuery;
     std::string FResult;
+    // The plain text of FResult when it came the JSON way (where FResult is HTML made from it):
+    // what Copy and Look Up take. Empty after a page result.
+    std::optional<std::string> FResultText;
     std::vector<TTranslation> FHistory;
     int32_t FHistoryIndex = 0;
     // A note of the screen reading (the language it fell back to) that the status line shows
@@ -164,7 +168,14 @@ public:
     // Translation
     void RequestTranslation(TSimpleXmlElem* Translator, const std::string& Text, bool Reverse);
     void ConfigureParser(TSimpleXmlElem* Translator);
-    void AnalyseAnswer(const std::string& FileName);
+    // Returns false when the answer held no translation; that has been reported then, and the
+    // previous result stays. The status code and reason are the download's.
+    bool AnalyseAnswer(const std::string& FileName, int StatusCode = 0, const std::string& ReasonPhrase = {});
+    // The JSON way of AnalyseAnswer over the answer's bytes.
+    bool AnalyseJson(const std::string& FileName, const std::string& Body, int StatusCode,
+                     const std::string& ReasonPhrase);
+    // A failed request: "Error: " + Error in the status line, tray frame 4, the error box.
+    void ReportRequestError(const std::string& Error);
     // Grabber events
     void GrabberResolvedName(TMultiHttpGrabber* Sender, int32_t UserData, const std::string& Url,
                              const std::string& Name);
@@ -175,6 +186,8 @@ public:
                       const std::string& Error);
     void GrabberDoneFile(TMultiHttpGrabber* Sender, int32_t UserData, const std::string& FileName,
                          int32_t FileSize, const std::string& Url);
+    // An answer without a body: a refusal for a service that answers JSON, nothing otherwise.
+    void GrabberEmptyAnswer(TMultiHttpGrabber* Sender, int32_t UserData, const std::string& Url);
     void GrabberClosedConnection(TMultiHttpGrabber* Sender, int32_t UserData, const std::string& Url);
     void ParserKeyFound(THtmlParser* Sender, const std::string& Key, const std::string& Results,
                         const std::string& OriginalLine);

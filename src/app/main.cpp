@@ -3,6 +3,7 @@
 #include "CommandLine.h"
 #include "QtPlatformChoice.h"
 #include "RemoteCommands.h"
+#include "ServiceCheck.h"
 #include "ServiceCommand.h"
 #include "SingleInstance.h"
 #include "StartupProbe.h"
@@ -14,6 +15,7 @@
 
 #include <csignal>
 #include <cstdio>
+#include <iostream>
 #include <memory>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -116,6 +118,9 @@ int main(int argc, char** argv)
     case TCommandLine::cmUsageError:
         std::fputs(line.Text.toLocal8Bit().constData(), stderr);
         return TCommandLine::UsageExitCode;
+    case TCommandLine::cmCheckServices:
+        // Answered on the terminal, with no window and no display.
+        return CheckServices(ConfigReadName, std::cout);
     case TCommandLine::cmAddService:
         // Needs no window and no display: it only edits config.xml in the working directory.
         return AddServiceCommand(line.Text.toStdString());

@@ -79,6 +79,13 @@ bool WriteAll(int Fd, const char* Data, std::size_t Size)
     return true;
 }
 
+std::string TooLargeText(std::size_t Limit)
+{
+    const std::size_t MiB = 1024 * 1024;
+    const std::string Size = Limit % MiB == 0 ? std::to_string(Limit / MiB) + " MiB" : std::to_string(Limit) + " bytes";
+    return "The answer is larger than " + Size + "; it was cut off.";
+}
+
 // Runs a user handler; nothing a handler throws may reach the dispatcher.
 template <class F> bool Guarded(F&& Fn)
 {
@@ -179,7 +186,9 @@ private:
     curl_slist* FHeaders = nullptr;
 
     // Copied from the grabber at Download.
-    std::string FAgent, FReferer, FUserName, FPassword, FSpoolFolder;
+    std::string FAgent, FReferer, FUserName, FPassword, FSpoolFolder, FMethod, FPostData;
+    std::vector<std::string> FExtraHeaders;
+    std::size_t FMaxAnswerSize = 0;
     int32_t FConnectTimeout = 0;
     int32_t FIdleTimeout = 0;
 
@@ -188,6 +197,7 @@ private:
     TRound FRound;
     int FRedirects = 0;
     int FStatus = 0;
+    std::string FReason;
     int32_t FContentLength = -1;
     std::string FLocation;
     std::size_t FHeaderBytes = 0;
@@ -207,6 +217,11 @@ TMultiHttpThread::TMultiHttpThread(TMultiHttpGrabber& Grabber, int32_t UserData)
     FReferer = OneLine(Grabber.Referer);
     FUserName = Grabber.UserName;
     FPassword = Grabber.Password;
+    FMethod = Grabber.Method;
+    FPostData = Grabber.PostData;
+    for (const std::string& Header : Grabber.Headers)
+        FExtraHeaders.push_back(OneLine(Header));
+    FMaxAnswerSize = Grabber.MaxAnswerSize;
     FConnectTimeout = std::max<int32_t>(Grabber.ConnectTimeout, 1);
     FIdleTimeout = std::max<int32_t>(Grabber.IdleTimeout, 1);
     if (Request.OutputMode == omFile) {
@@ -296,13 +311,19 @@ std::string TMultiHttpThread::Prepare()
         curl_easy_setopt(FEasy, CURLOPT_PASSWORD, FPassword.c_str());
         curl_easy_setopt(FEasy, CURLOPT_HTTPAUTH, (long)CURLAUTH_ANY);
     }
-    for (const char* Header : {"Pragma: no-cache", "Cache-Control: no-cache", "Accept:"}) {
-        curl_slist* List = curl_slist_append(FHeaders, Header);
+    std::vector<std::string> HeaderLines = {"Pragma: no-cache", "Cache-Control: no-cache", "Accept:"};
+    HeaderLines.insert(HeaderLines.end(), FExtraHeaders.begin(), FExtraHeaders.end());
+    for (const std::string& Header : HeaderLines) {
+        curl_slist* List = curl_slist_append(FHeaders, Header.c_str());
         if (!List)
             return curl_easy_strerror(CURLE_OUT_OF_MEMORY);
         FHeaders = List;
     }
     curl_easy_setopt(FEasy, CURLOPT_HTTPHEADER, FHeaders);
+    if (FMethod == "POST") {
+        curl_easy_setopt(FEasy, CURLOPT_POSTFIELDSIZE_LARGE, (curl_off_t)FPostData.size());
+        curl_easy_setopt(FEasy, CURLOPT_POSTFIELDS, FPostData.data());
+    }
     curl_easy_setopt(FEasy, CURLOPT_FOLLOWLOCATION, 1L);
     curl_easy_setopt(FEasy, CURLOPT_MAXREDIRS, (long)MaxRedirects);
     curl_easy_setopt(FEasy, CURLOPT_CONNECTTIMEOUT_MS, (long)FConnectTimeout);
@@ -400,6 +421,10 @@ CURLcode TMultiHttpThread::Transfer()
 
 void TMultiHttpThread::Finish(CURLcode Result)
 {
+    if (FHeadersComplete) {
+        Request.StatusCode = FStatus;
+        Request.ReasonPhrase = FReason;
+    }
     if (Stopped || FAbort) {
         Stopped = true;
         return;
@@ -551,13 +576,18 @@ void TMultiHttpThread::HeaderLine(const std::string& Line)
     Touch();
     if (Line.compare(0, 5, "HTTP/") == 0) {
         FStatus = 0;
+        FReason.clear();
         FContentLength = -1;
         FLocation.clear();
         FHeaderBytes = 0;
         FFollowing = false;
         std::size_t Blank = Line.find(' ');
-        if (Blank != std::string::npos)
+        if (Blank != std::string::npos) {
             FStatus = std::atoi(Line.c_str() + Blank + 1);
+            std::size_t ReasonAt = Line.find(' ', Blank + 1);
+            if (ReasonAt != std::string::npos)
+                FReason = Trim(Line.substr(ReasonAt + 1));
+        }
     }
     FHeaderBytes += Line.size();
 
@@ -620,6 +650,11 @@ bool TMultiHttpThread::BodyBytes(const char* Data, std::size_t Size)
     // Positions are 32-bit: a body beyond that ends like a failed read, with what fits.
     if (Size > (std::size_t)INT32_MAX - Received)
         return false;
+    // A broken or hostile service must not make us hold or store without end.
+    if (Size > FMaxAnswerSize - std::min(Received, FMaxAnswerSize)) {
+        Failure = TooLargeText(FMaxAnswerSize);
+        return false;
+    }
     return StoreBody(Data, Size) && HandOverBlocks(false);
 }
 
@@ -724,6 +759,8 @@ void TMultiHttpGrabber::Complete(TMultiHttpThread& Thread)
     // Threads completed earlier have returned by now or are about to; this one is still waiting.
     ReapFinished();
     const TRequestInfos& Request = Thread.Request;
+    // A handler may wait in a nested event loop, where other completions run.
+    const TRequestInfos* Outer = std::exchange(FCurrent, &Request);
     if (Thread.SendFailed) {
         RaiseError(Request.UserData, Request.Url, UnableToConnect);
     } else if (!Thread.Stopped && !Thread.Failure.empty()) {
@@ -741,7 +778,10 @@ void TMultiHttpGrabber::Complete(TMultiHttpThread& Thread)
             else if (OnDoneFile)
                 Guarded([&] { OnDoneFile(this, Request.UserData, Name, Size, Request.Url); });
         }
+    } else if (!Thread.Stopped && OnEmptyAnswer) {
+        Guarded([&] { OnEmptyAnswer(this, Request.UserData, Request.Url); });
     }
+    FCurrent = Outer;
     Thread.DropBody();
     --FRunningCount;
     Thread.Completed = true;

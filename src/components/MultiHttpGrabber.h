@@ -27,6 +27,7 @@
 #include <list>
 #include <memory>
 #include <string>
+#include <vector>
 
 class TDispatcher;
 class TMultiHttpGrabber;
@@ -62,6 +63,10 @@ struct TRequestInfos
     int32_t TotalSize = -1;
     TMultiHttpGrabber* Grabber = nullptr;
     int32_t UserData = 0;
+    // The final answer's status code and reason phrase ("429", "Too Many Requests"); 0 and empty
+    // when no answer's headers came.
+    int32_t StatusCode = 0;
+    std::string ReasonPhrase;
 };
 
 class TMultiHttpGrabber
@@ -71,14 +76,17 @@ public:
     static constexpr const char* UnableToConnect = "Unable to connect";
     // Body bytes handed over per OnProgress step.
     static constexpr int32_t BlockSize = 513;
+    // The largest answer body taken; a longer one is cut off and reported through OnError.
+    static constexpr std::size_t DefaultMaxAnswerSize = std::size_t(64) * 1024 * 1024;
 
     explicit TMultiHttpGrabber(std::shared_ptr<TDispatcher> Dispatcher);
     ~TMultiHttpGrabber();
     TMultiHttpGrabber(const TMultiHttpGrabber&) = delete;
     TMultiHttpGrabber& operator=(const TMultiHttpGrabber&) = delete;
 
-    // Properties. Agent, Url, Referer, UserName, Password, OutputMode and the time-outs are read
-    // when Download is called; FileName when a download completes.
+    // Properties. Agent, Url, Referer, UserName, Password, OutputMode, Method, PostData, Headers,
+    // MaxAnswerSize and the time-outs are read when Download is called; FileName when a download
+    // completes.
     std::string Agent = "TMultiHttpGrabber Component";
     // "http://" (any case) is optional; "https://" (any case) fetches over TLS with the
     // certificate checked. An explicit port after the host is used; otherwise 80 (443 for TLS).
@@ -88,6 +96,13 @@ public:
     std::string UserName;
     TOutputMode OutputMode = omStream;
     std::string FileName;
+    // "POST" sends PostData as the request body (with the Content-Type that Headers name, else
+    // application/x-www-form-urlencoded); anything else is a GET.
+    std::string Method = "GET";
+    std::string PostData;
+    // Extra request header lines, "Name: value", sent as written (a line break becomes a blank).
+    std::vector<std::string> Headers;
+    std::size_t MaxAnswerSize = DefaultMaxAnswerSize;
     // Milliseconds allowed to resolve the name and connect.
     int32_t ConnectTimeout = 30000;
     // Milliseconds without a single byte arriving after which the transfer counts as failed.
@@ -110,6 +125,9 @@ public:
     TOnDoneFile OnDoneFile;
     TOnDoneStream OnDoneStream;
     TUrlEventError OnError;
+    // Raised at completion when the answer's headers came and its body was empty (where
+    // nothing else is raised); CurrentRequest tells the status.
+    TUrlEvent OnEmptyAnswer;
     // Never raised: "the connection closed" is no sign that an answer was delivered.
     TUrlEvent OnClosedConnection;
     TDateEvent OnDateRetrieved; // never raised
@@ -123,6 +141,12 @@ public:
     int32_t RunningCount() const { return FRunningCount; }
     bool Working() const { return FRunningCount > 0; }
 
+    // The download whose completion or error is being reported, while its OnDoneFile,
+    // OnDoneStream, OnEmptyAnswer or OnError handler runs; null otherwise (also for an error that Download
+    // reports before anything was started). Its StatusCode and ReasonPhrase tell how the server
+    // answered.
+    const TRequestInfos* CurrentRequest() const { return FCurrent; }
+
 private:
     friend class TMultiHttpThread;
 
@@ -134,5 +158,6 @@ private:
 
     std::shared_ptr<TDispatcher> FDispatcher;
     int32_t FRunningCount = 0;
+    const TRequestInfos* FCurrent = nullptr;
     std::list<std::unique_ptr<TMultiHttpThread>> FThreads;
 };

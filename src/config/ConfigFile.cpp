@@ -95,10 +95,9 @@ void ReplaceFileContents(const std::string& FileName, const std::string& Bytes)
             left -= static_cast<std::size_t>(written);
         }
     }
-    // The replacement keeps the permissions the user gave the old file.
-    struct stat old{};
-    if (error == 0 && stat(target.c_str(), &old) == 0)
-        fchmod(fd, old.st_mode & 07777);
+    // The file may hold the keys of services: readable by its owner only, whatever it was before.
+    if (error == 0 && fchmod(fd, S_IRUSR | S_IWUSR) != 0)
+        error = errno;
     if (error == 0 && fsync(fd) != 0)
         error = errno;
     if (close(fd) != 0 && error == 0)

@@ -14,5 +14,6 @@ void LoadDefaultConfig(TSimpleXml& XML);
 
 // Writes the whole document to FileName. The bytes go to a new file beside it, which then
 // replaces FileName in one step, so an interrupted or failed write leaves the previous file
-// whole. Throws std::runtime_error naming the file and the system's reason.
+// whole. The file is left readable and writable by its owner only (mode 0600), since it may
+// hold the keys of services. Throws std::runtime_error naming the file and the system's reason.
 void SaveConfig(TSimpleXml& XML, const std::string& FileName);

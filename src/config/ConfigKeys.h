@@ -16,3 +16,12 @@ inline constexpr const char* KeySyntax = "SYNTAX";
 inline constexpr const char* KeyLSep = "LSEP";
 inline constexpr const char* KeyTranslationStart = "TRANSLATIONSTART";
 inline constexpr const char* KeyTranslationEnd = "TRANSLATIONEND";
+// Optional children for services that answer JSON, take POST or need request headers.
+inline constexpr const char* KeyAnswer = "ANSWER";
+inline constexpr const char* KeyTranslationPath = "TRANSLATIONPATH";
+inline constexpr const char* KeyErrorPath = "ERRORPATH";
+inline constexpr const char* KeyTextFormat = "TEXTFORMAT";
+inline constexpr const char* KeyMethod = "METHOD";
+inline constexpr const char* KeyHeader = "HEADER";
+inline constexpr const char* KeyAgent = "AGENT";
+inline constexpr const char* KeyEncodeQuery = "ENCODEQUERY";

@@ -43,6 +43,17 @@ std::string GetChildValue(const TSimpleXmlElem* Elem, const std::string& Key)
     return child ? child->Value() : std::string();
 }
 
+std::vector<std::string> GetChildValues(const TSimpleXmlElem* Elem, const std::string& Key)
+{
+    std::vector<std::string> values;
+    if (!Elem || !Elem->HasItems())
+        return values;
+    for (const TSimpleXmlElem* child : Elem->Items())
+        if (IsElementNamed(child, Key))
+            values.push_back(child->Value());
+    return values;
+}
+
 TSimpleXmlElems* FindChildItems(const TSimpleXmlElem* Elem, const std::string& Key)
 {
     const TSimpleXmlElem* child = FindChild(Elem, Key);

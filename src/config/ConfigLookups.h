@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 class TSimpleXmlElem;
 class TSimpleXmlElems;
@@ -14,6 +15,8 @@ class TSimpleXmlProp;
 bool IsElementNamed(const TSimpleXmlElem* Node, const std::string& Key);
 // The text of the first matching child element; empty text when there is none.
 std::string GetChildValue(const TSimpleXmlElem* Elem, const std::string& Key);
+// The texts of every matching child element, in document order.
+std::vector<std::string> GetChildValues(const TSimpleXmlElem* Elem, const std::string& Key);
 // The first matching child element, or null.
 TSimpleXmlElem* FindChild(const TSimpleXmlElem* Elem, const std::string& Key);
 // The child list of the first matching child element (empty when it has no children), or null

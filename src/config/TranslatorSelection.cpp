@@ -89,13 +89,9 @@ void TTranslatorSelection::BuildLanguageMenu(TSimpleXmlElem* Translator)
         }
     }
 
-    if (const TSimpleXmlElem* selLang = FindChild(Translator, KeySelLang)) {
-        const int64_t n = selLang->IntValue();
-        if (n >= 0 && n < popLanguages.Count())
-            popLanguages.Check(static_cast<int>(n));
-        else if (popLanguages.Count() > 0)
-            popLanguages.Check(0);
-    }
+    const int remembered = RememberedPair(Translator);
+    if (remembered >= 0)
+        popLanguages.Check(remembered);
 
     if (const TSimpleXmlElem* name = FindChild(Translator, KeyName))
         FTranslatorName = name->Value();
@@ -159,9 +155,54 @@ std::string TTranslatorSelection::SelectedTranslator() const
 std::string TTranslatorSelection::SelectedLanguage() const
 {
     const int index = popLanguages.CheckedIndex();
-    if (index < 0)
+    return index < 0 ? std::string() : LanguageOfCaption(popLanguages.Caption(index));
+}
+
+std::string TTranslatorSelection::SelectedPair() const
+{
+    return PairCode(FTranslator, popLanguages.CheckedIndex());
+}
+
+namespace {
+
+// The pair element at Position among the translator's langpair children, or null.
+const TSimpleXmlElem* PairAt(const TSimpleXmlElem* Translator, int Position)
+{
+    const TSimpleXmlElems* pairs = FindChildItems(Translator, KeyLangPair);
+    if (!pairs || Position < 0 || Position >= pairs->Count())
+        return nullptr;
+    return pairs->Item(Position);
+}
+
+} // namespace
+
+int TTranslatorSelection::RememberedPair(const TSimpleXmlElem* Translator)
+{
+    const TSimpleXmlElem* selLang = FindChild(Translator, KeySelLang);
+    const TSimpleXmlElems* pairs = FindChildItems(Translator, KeyLangPair);
+    const int64_t count = pairs ? pairs->Count() : 0;
+    if (!selLang || count == 0)
+        return -1;
+    const int64_t n = selLang->IntValue();
+    return n >= 0 && n < count ? static_cast<int>(n) : 0;
+}
+
+std::string TTranslatorSelection::PairCode(const TSimpleXmlElem* Translator, int Position)
+{
+    const TSimpleXmlProp* value = FindProperty(PairAt(Translator, Position), KeyValue);
+    return value ? value->Value() : std::string();
+}
+
+std::string TTranslatorSelection::PairLanguage(const TSimpleXmlElem* Translator, int Position)
+{
+    const TSimpleXmlElem* pair = PairAt(Translator, Position);
+    if (!pair)
         return std::string();
-    const std::string& caption = popLanguages.Caption(index);
+    return LanguageOfCaption(LangPairCaption(Position, pair->Value(), PairCode(Translator, Position)));
+}
+
+std::string TTranslatorSelection::LanguageOfCaption(const std::string& caption)
+{
     const std::size_t open = caption.find('[');
     const std::size_t close = caption.find(']');
     if (open == std::string::npos || close == std::string::npos || close <= open)

@@ -66,6 +66,18 @@ public:
     // brackets itself gives the wrong part; empty text when the "]" does not come after the "[".
     std::string SelectedLanguage() const;
 
+    // The checked pair's code as its value attribute writes it (letter case kept), or empty text.
+    std::string SelectedPair() const;
+
+    // The same answers for any translator element, with no menu built: the position of the pair
+    // its sellang makes checked (-1 when none is), and, for the pair at Position, its code as
+    // written and the upper-cased code that SelectedLanguage would give.
+    static int RememberedPair(const TSimpleXmlElem* Translator);
+    static std::string PairCode(const TSimpleXmlElem* Translator, int Position);
+    static std::string PairLanguage(const TSimpleXmlElem* Translator, int Position);
+    // The upper-cased text between the first "[" and the first "]" of a language menu caption.
+    static std::string LanguageOfCaption(const std::string& Caption);
+
     // The language menu caption of the pair at Position: its position as at least two upper-case
     // hexadecimal digits, ". ", the label, " [", the code, "]".
     static std::string LangPairCaption(int Position, const std::string& Label, const std::string& Code);

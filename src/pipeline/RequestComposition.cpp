@@ -111,8 +111,7 @@ std::string ConvertQuery(const std::string& Parameters)
     return TStrToHtml::TextToHtml(Parameters);
 }
 
-std::string ComposeRequestUrl(const std::string& Url, const std::string& Syntax,
-                              const std::string& Pair, const std::string& Text)
+std::string ComposeParameters(const std::string& Syntax, const std::string& Pair, const std::string& Text)
 {
     // The template's own separators become "&" before anything is filled in, so a ";" typed by
     // the user reaches the address unchanged.
@@ -122,5 +121,11 @@ std::string ComposeRequestUrl(const std::string& Url, const std::string& Syntax,
                                     PlaceholderLanguage, Pair);
     Parameters = ReplacePlaceholder(Parameters, PlaceholderOpenMark, PlaceholderCloseMark,
                                     PlaceholderQuery, Text);
-    return Url + "?" + ConvertQuery(Parameters);
+    return ConvertQuery(Parameters);
+}
+
+std::string ComposeRequestUrl(const std::string& Url, const std::string& Syntax,
+                              const std::string& Pair, const std::string& Text)
+{
+    return Url + "?" + ComposeParameters(Syntax, Pair, Text);
 }

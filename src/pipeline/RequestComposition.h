@@ -34,7 +34,10 @@ std::string ReverseLanguagePair(const std::string& Pair, const std::string& Lsep
 // character. Nothing is percent-encoded.
 std::string ConvertQuery(const std::string& Parameters);
 
-// Url + "?" + the template's ";" turned into "&", then "[LANGUAGE]" filled with Pair (already
-// reversed for a reverse request), "[QUERY]" with Text as given (untrimmed), then converted.
+// The template's ";" turned into "&", then "[LANGUAGE]" filled with Pair (already reversed for a
+// reverse request), "[QUERY]" with Text as given (untrimmed), then converted.
+std::string ComposeParameters(const std::string& Syntax, const std::string& Pair, const std::string& Text);
+
+// Url + "?" + ComposeParameters(Syntax, Pair, Text).
 std::string ComposeRequestUrl(const std::string& Url, const std::string& Syntax,
                               const std::string& Pair, const std::string& Text);

@@ -646,3 +646,117 @@ TEST_F(GrabberFaultTest, AnswerThatCannotBeStoredEndsInOneError)
     EXPECT_FALSE(FileExists("lastquery1.html"));
     ExpectNothingLeftRunning();
 }
+
+TEST_F(GrabberTest, PostsItsBodyWithTheExtraHeadersAndAgent)
+{
+    Server.SetResponse("/v2/translate", TLoopbackResponse::Ok("{}"));
+    Grabber->Method = "POST";
+    Grabber->PostData = "text=a%26b&target_lang=DE";
+    Grabber->Headers = {"Authorization: DeepL-Auth-Key k:fx", "X-Two: 2\r\nX-Injected: 1"};
+    Grabber->Agent = "Service agent";
+    Start(Server.Url("/v2/translate"));
+    RunToEnd();
+    ASSERT_EQ(Server.RequestCount(), 1u);
+    const TLoopbackRequest Request = Server.Requests()[0];
+    EXPECT_EQ(Request.RequestLine, "POST /v2/translate HTTP/1.0");
+    EXPECT_EQ(Request.Body, "text=a%26b&target_lang=DE");
+    EXPECT_EQ(Request.Header("Content-Type"), "application/x-www-form-urlencoded");
+    EXPECT_EQ(Request.Header("Authorization"), "DeepL-Auth-Key k:fx");
+    // A line break never starts a header line of its own.
+    EXPECT_EQ(Request.Header("X-Two"), "2  X-Injected: 1");
+    EXPECT_FALSE(Request.HasHeader("X-Injected"));
+    EXPECT_EQ(Request.Header("User-Agent"), "Service agent");
+
+    // The next download is a plain GET again once the method is.
+    Grabber->Method = "GET";
+    Grabber->Headers.clear();
+    Start(Server.Url("/v2/translate"));
+    RunToEnd();
+    ASSERT_EQ(Server.RequestCount(), 2u);
+    EXPECT_EQ(Server.Requests()[1].RequestLine, "GET /v2/translate HTTP/1.0");
+    EXPECT_EQ(Server.Requests()[1].Body, "");
+    EXPECT_FALSE(Server.Requests()[1].HasHeader("Authorization"));
+}
+
+TEST_F(GrabberTest, TellsTheHandlersTheFinalStatusOfTheAnswer)
+{
+    TLoopbackResponse Refused = TLoopbackResponse::Ok("<html>captcha</html>");
+    Refused.Status = 429;
+    Refused.Reason = "Too Many Requests";
+    TLoopbackResponse Empty = TLoopbackResponse::Ok("");
+    Empty.Status = 456;
+    Empty.Reason = "Quota Exceeded";
+    Server.SetResponse("/refused", Refused);
+    Server.SetResponse("/moved", TLoopbackResponse::Redirect("/refused"));
+    Server.SetResponse("/empty", Empty);
+    std::vector<std::string> Seen;
+    auto Note = [&](TMultiHttpGrabber* Sender, const std::string& Event) {
+        const TRequestInfos* Request = Sender->CurrentRequest();
+        ASSERT_NE(Request, nullptr) << Event;
+        Seen.push_back(Event + " " + std::to_string(Request->StatusCode) + " " + Request->ReasonPhrase);
+    };
+    Grabber->OnDoneFile = [&](TMultiHttpGrabber* S, int32_t, const std::string&, int32_t, const std::string&) {
+        Note(S, "done");
+    };
+    Grabber->OnEmptyAnswer = [&](TMultiHttpGrabber* S, int32_t, const std::string&) { Note(S, "empty"); };
+    Grabber->OnError = [&](TMultiHttpGrabber* S, int32_t, const std::string&, const std::string&) { Note(S, "error"); };
+
+    Start(Server.Url("/moved"));
+    RunToEnd();
+    Start(Server.Url("/empty"));
+    RunToEnd();
+    Start("http://127.0.0.1:" + std::to_string(TLoopbackHttpServer::UnusedPort()) + "/");
+    RunToEnd();
+    EXPECT_THAT(Seen, ElementsAre("done 429 Too Many Requests", "empty 456 Quota Exceeded", "error 0 "));
+    EXPECT_EQ(Grabber->CurrentRequest(), nullptr);
+}
+
+TEST_F(GrabberFaultTest, AnswerOverTheLimitIsCutOffAndReported)
+{
+    const std::string Page = Body(5000);
+    struct TCase
+    {
+        const char* Name;
+        TLoopbackResponse Response;
+    };
+    const TCase Cases[] = {
+        {"announced", TLoopbackResponse::Ok(Page)},
+        {"without a length", TLoopbackResponse::Ok(Page, false)},
+    };
+    Grabber->MaxAnswerSize = 4096;
+    for (const TCase& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        for (TOutputMode Mode : {omFile, omStream}) {
+            Log.clear();
+            Contents.clear();
+            std::remove("lastquery1.html");
+            Grabber->OutputMode = Mode;
+            Server.SetResponse("/big", C.Response);
+            Start(Server.Url("/big"));
+            RunToEnd();
+            EXPECT_EQ(End(), "error The answer is larger than 4096 bytes; it was cut off.");
+            EXPECT_THAT(Contents, IsEmpty());
+            EXPECT_FALSE(FileExists("lastquery1.html"));
+            ExpectNothingLeftRunning();
+        }
+    }
+    // An answer of exactly the limit is whole.
+    Log.clear();
+    Grabber->OutputMode = omFile;
+    Server.SetResponse("/big", TLoopbackResponse::Ok(Page.substr(0, 4096)));
+    Start(Server.Url("/big"));
+    RunToEnd();
+    EXPECT_EQ(End(), "done 4096");
+}
+
+TEST_F(GrabberFaultTest, SixtyFiveMebibyteAnswerIsCutOffAtTheDefaultLimit)
+{
+    ASSERT_EQ(Grabber->MaxAnswerSize, std::size_t(64) << 20);
+    Server.SetResponse("/huge", TLoopbackResponse::Generated(std::size_t(65) << 20));
+    Grabber->OnProgress = nullptr;
+    Start(Server.Url("/huge"));
+    RunToEnd();
+    EXPECT_EQ(End(), "error The answer is larger than 64 MiB; it was cut off.");
+    EXPECT_FALSE(FileExists("lastquery1.html"));
+    ExpectNothingLeftRunning();
+}

@@ -109,7 +109,7 @@ TEST_F(ConfigFileTest, FailsWithoutTouchingAMissingOrUnusableFile)
     }
 }
 
-TEST_F(ConfigFileTest, SavesTheWholeDocumentOverTheOldFileKeepingItsPermissions)
+TEST_F(ConfigFileTest, SavesTheWholeDocumentOverTheOldFileReadableByItsOwnerOnly)
 {
     WriteFileBytes("config.xml", "old content that is longer than nothing");
     ASSERT_EQ(0, chmod("config.xml", 0640));
@@ -121,7 +121,7 @@ TEST_F(ConfigFileTest, SavesTheWholeDocumentOverTheOldFileKeepingItsPermissions)
     const std::string saved = ReadFileBytes("config.xml");
     EXPECT_EQ(XML.SaveToString(), saved);
     EXPECT_NE(std::string::npos, saved.find("  <sellang>2</sellang>\r\n"));
-    EXPECT_EQ(fs::perms(0640), fs::status("config.xml").permissions() & fs::perms::all);
+    EXPECT_EQ(fs::perms(0600), fs::status("config.xml").permissions() & fs::perms::all);
     EXPECT_EQ(std::vector<std::string>{"config.xml"}, FolderEntries());
 }
 
@@ -130,6 +130,7 @@ TEST_F(ConfigFileTest, CreatesAMissingFile)
     LoadDefaultConfig(XML);
     SaveConfig(XML, "config.xml");
     EXPECT_EQ(std::string(DefaultConfigText) + "\r\n", ReadFileBytes("config.xml"));
+    EXPECT_EQ(fs::perms(0600), fs::status("config.xml").permissions() & fs::perms::all);
 }
 
 TEST_F(ConfigFileTest, WritesThroughALinkToItsTarget)

@@ -56,6 +56,14 @@ TEST_F(ConfigLookupsTest, FindChildReturnsTheFirstMatchingElement)
     EXPECT_NE(nullptr, FindChild(Root(), "EMPTY"));
 }
 
+TEST_F(ConfigLookupsTest, ChildValuesAreEveryMatchingChildInDocumentOrder)
+{
+    EXPECT_EQ(std::vector<std::string>({"first", "second", "third"}), GetChildValues(Root(), "NAME"));
+    EXPECT_EQ(std::vector<std::string>({""}), GetChildValues(Root(), "EMPTY"));
+    EXPECT_TRUE(GetChildValues(Root(), "MISSING").empty());
+    EXPECT_TRUE(GetChildValues(nullptr, "NAME").empty());
+}
+
 TEST_F(ConfigLookupsTest, FindChildItemsTellsAnEmptyListFromAMissingElement)
 {
     TSimpleXmlElems* list = FindChildItems(Root(), "LIST");

@@ -341,31 +341,40 @@ void TLoopbackHttpServer::AcceptLoop()
 
 bool TLoopbackHttpServer::ReadRequest(int Socket, TLoopbackRequest& Request, bool& Garbled)
 {
-    std::string Head;
     auto Deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(RequestHeadTimeoutMs);
+    // Appends what the client sends next to Into; false on time-out, close, error or shut-down.
+    auto ReadMore = [&](std::string& Into) {
+        for (;;) {
+            auto Left = std::chrono::duration_cast<std::chrono::milliseconds>(Deadline - std::chrono::steady_clock::now());
+            if (Left.count() <= 0)
+                return false;
+            pollfd Fds[2] = {{Socket, POLLIN, 0}, {FWakePipe[0], POLLIN, 0}};
+            int N = ::poll(Fds, 2, (int)Left.count());
+            if (N < 0 && errno == EINTR)
+                continue;
+            if (N <= 0 || Fds[1].revents != 0)
+                return false;
+            char Buffer[4096];
+            ssize_t Got = ::recv(Socket, Buffer, sizeof Buffer, 0);
+            if (Got < 0 && errno == EINTR)
+                continue;
+            if (Got <= 0)
+                return false;
+            Into.append(Buffer, (std::size_t)Got);
+            return true;
+        }
+    };
+    std::string Head;
     while (Head.find("\r\n\r\n") == std::string::npos) {
-        auto Left = std::chrono::duration_cast<std::chrono::milliseconds>(Deadline - std::chrono::steady_clock::now());
-        if (Left.count() <= 0 || Head.size() > MaxRequestHead)
+        if (Head.size() > MaxRequestHead || !ReadMore(Head))
             return false;
-        pollfd Fds[2] = {{Socket, POLLIN, 0}, {FWakePipe[0], POLLIN, 0}};
-        int N = ::poll(Fds, 2, (int)Left.count());
-        if (N < 0 && errno == EINTR)
-            continue;
-        if (N <= 0 || Fds[1].revents != 0)
-            return false;
-        char Buffer[4096];
-        ssize_t Got = ::recv(Socket, Buffer, sizeof Buffer, 0);
-        if (Got < 0 && errno == EINTR)
-            continue;
-        if (Got <= 0)
-            return false;
-        Head.append(Buffer, (std::size_t)Got);
         // Not HTTP at all (a TLS hello, say): answer it as such at once.
         if (!std::isupper((unsigned char)Head[0])) {
             Garbled = true;
             return false;
         }
     }
+    std::string Rest = Head.substr(Head.find("\r\n\r\n") + 4);
     Head.resize(Head.find("\r\n\r\n"));
 
     std::size_t LineEnd = Head.find("\r\n");
@@ -385,6 +394,11 @@ bool TLoopbackHttpServer::ReadRequest(int Socket, TLoopbackRequest& Request, boo
         if (Colon != std::string::npos)
             Request.Headers.emplace_back(Line.substr(0, Colon), Trim(Line.substr(Colon + 1)));
     }
+    const std::size_t Wanted = std::strtoul(Request.Header("Content-Length").c_str(), nullptr, 10);
+    while (Rest.size() < Wanted)
+        if (!ReadMore(Rest))
+            return false;
+    Request.Body = Rest.substr(0, Wanted);
     return true;
 }
 

@@ -80,6 +80,7 @@ struct TLoopbackRequest
     std::string Target;      // e.g. "/a?b", exactly as sent
     std::string Version;     // e.g. "HTTP/1.0"
     std::vector<std::pair<std::string, std::string>> Headers; // in order, values trimmed
+    std::string Body;        // the Content-Length bytes after the headers
 
     // The value of the first header with this name (any case), empty when there is none.
     std::string Header(const std::string& Name) const;

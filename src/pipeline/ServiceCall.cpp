@@ -1,0 +1,117 @@
+#include "ServiceCall.h"
+
+#include "ConfigKeys.h"
+#include "ConfigLookups.h"
+#include "HtmlParser.h"
+#include "JsonAnswer.h"
+#include "MultiHttpGrabber.h"
+#include "PumpDispatcher.h"
+#include "ResultExtraction.h"
+#include "SimpleXml.h"
+#include "TranslatorSelection.h"
+
+#include <algorithm>
+#include <chrono>
+#include <memory>
+
+namespace
+{
+
+// "[LANGUAGE]" as the language menu would give it for the pair with this code.
+std::string LanguageOf(const TSimpleXmlElem* Translator, const std::string& Pair)
+{
+    const TSimpleXmlElems* pairs = FindChildItems(Translator, KeyLangPair);
+    for (int Position = 0; pairs && Position < pairs->Count(); ++Position)
+        if (TTranslatorSelection::PairCode(Translator, Position) == Pair)
+            return TTranslatorSelection::PairLanguage(Translator, Position);
+    return UpperCaseAZ(Pair);
+}
+
+// The translation the page ways find in Body, as the window's parser would from the answer file.
+std::string PageTranslation(const TSimpleXmlElem* Translator, std::string Body)
+{
+    THtmlParser Parser;
+    ConfigureParserKeys(Parser, GetChildValue(Translator, KeyTranslationStart),
+                        GetChildValue(Translator, KeyTranslationEnd));
+    std::string Result;
+    Parser.OnKeyFound = [&](THtmlParser*, const std::string& Key, const std::string& Results, const std::string&) {
+        ApplyKeyFound(Key, Results, Result);
+    };
+    // The file's lines are joined without separators.
+    Body.erase(std::remove_if(Body.begin(), Body.end(), [](char C) { return C == '\r' || C == '\n'; }), Body.end());
+    Parser.ParseText(Body);
+    return Result;
+}
+
+} // namespace
+
+std::string TServiceCall::RememberedPair(const TSimpleXmlElem* Translator)
+{
+    return TTranslatorSelection::PairCode(Translator, TTranslatorSelection::RememberedPair(Translator));
+}
+
+TServiceCallResult TServiceCall::Run(const TSimpleXmlElem* Translator, const std::string& Pair,
+                                     const std::string& Text, bool Reverse) const
+{
+    const auto Start = std::chrono::steady_clock::now();
+    TServiceCallResult Result;
+    const auto Finish = [&] {
+        Result.Milliseconds =
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - Start).count();
+        return Result;
+    };
+
+    TServiceRequest Request;
+    try {
+        const std::string Code = Pair.empty() ? RememberedPair(Translator) : Pair;
+        Request = ComposeServiceRequest(Translator, LanguageOf(Translator, Code), Code, Text, Reverse);
+    } catch (const std::exception& Error) {
+        Result.Error = Error.what();
+        return Finish();
+    }
+
+    std::string Body;
+    int StatusCode = 0;
+    std::string ReasonPhrase;
+    {
+        auto Dispatcher = std::make_shared<TPumpDispatcher>();
+        TMultiHttpGrabber Grabber(Dispatcher);
+        Grabber.OutputMode = omStream;
+        Grabber.ConnectTimeout = ConnectTimeout;
+        Grabber.IdleTimeout = IdleTimeout;
+        ApplyServiceRequest(Grabber, Request, DefaultAgent);
+        const auto TakeStatus = [&](TMultiHttpGrabber* Sender) {
+            StatusCode = Sender->CurrentRequest()->StatusCode;
+            ReasonPhrase = Sender->CurrentRequest()->ReasonPhrase;
+        };
+        Grabber.OnDoneStream = [&](TMultiHttpGrabber* Sender, int32_t, std::string& Stream, int32_t, const std::string&) {
+            TakeStatus(Sender);
+            Body.swap(Stream);
+        };
+        Grabber.OnEmptyAnswer = [&](TMultiHttpGrabber* Sender, int32_t, const std::string&) { TakeStatus(Sender); };
+        Grabber.OnError = [&](TMultiHttpGrabber*, int32_t, const std::string&, const std::string& Error) {
+            Result.Error = Error;
+        };
+        Grabber.Download(0);
+        // Leaving the block aborts a download that is still running.
+        if (!Dispatcher->PumpUntil([&] { return !Grabber.Working(); }, std::chrono::milliseconds(TotalTimeout)))
+            Result.Error = "No whole answer within " + std::to_string(TotalTimeout) + " ms.";
+    }
+    if (!Result.Error.empty())
+        return Finish();
+
+    if (AnswersJson(Translator)) {
+        const TJsonAnswer Answer = AnalyseJsonAnswer(Translator, Body, StatusCode, ReasonPhrase);
+        Result.Ok = Answer.Found;
+        Result.Html = Answer.Html;
+        Result.Text = Answer.Text;
+        Result.Error = Answer.Error;
+    } else {
+        Result.Html = PageTranslation(Translator, Body);
+        Result.Text = HtmlReferencesToText(Result.Html);
+        Result.Ok = !Result.Html.empty();
+        if (!Result.Ok)
+            Result.Error = NoTranslationMessage(StatusCode, ReasonPhrase);
+    }
+    return Finish();
+}
