@@ -5,12 +5,17 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
+# The local translation engine and its language pairs: English-Spanish, English-Catalan,
+# French-Spanish and Spanish-Portuguese. `make run` starts the engine; its tests start their own.
+APERTIUM_PACKAGES := apertium-apy apertium-eng-spa apertium-eng-cat apertium-fr-es apertium-es-pt
+
 PACKAGES := cmake g++ make pkg-config qt6-base-dev libgl-dev libcurl4-openssl-dev \
             libjpeg-dev libgif-dev nlohmann-json3-dev libgtest-dev libgmock-dev libbenchmark-dev \
             desktop-file-utils appstream dpkg-dev file \
             libtesseract-dev tesseract-ocr-eng tesseract-ocr-spa tesseract-ocr-fra \
             tesseract-ocr-cat tesseract-ocr-por fonts-dejavu-core \
-            xvfb xclip xdotool libxcb1-dev libxcb-keysyms1-dev dbus-daemon
+            xvfb xclip xdotool libxcb1-dev libxcb-keysyms1-dev dbus-daemon \
+            curl $(APERTIUM_PACKAGES)
 
 # Only the benchmarks compare against these; make test builds without them.
 BENCH_PACKAGES := libpugixml-dev libtinyxml2-dev curl python3
@@ -51,12 +56,10 @@ $(BUILD)/CMakeCache.txt:
 build: deps $(BUILD)/CMakeCache.txt
 	cmake --build $(BUILD) -j $(JOBS)
 
+# Starts the local Apertium engine unless one answers on 127.0.0.1:2737 already (and stops it
+# again afterwards), then Parlino in run/, whose config.xml is made on the first run.
 run: build
-	@if [ -z "$$DISPLAY" ] && [ -z "$$WAYLAND_DISPLAY" ]; then \
-	  echo "Parlino needs a desktop: set DISPLAY or WAYLAND_DISPLAY, or start it as 'xvfb-run -a ./$(BUILD)/parlino'."; \
-	  exit 1; \
-	fi
-	./$(BUILD)/parlino
+	@bash tools/run.sh ./$(BUILD)/parlino run
 
 test: build
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)

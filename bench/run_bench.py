@@ -104,12 +104,12 @@ def start_up(programs, runs):
     return [(statistics.median(times[p]), statistics.median(memory[p])) for p in programs]
 
 
-def enter_to_result():
-    done = subprocess.run([os.path.join(BENCH, "programs", "enter_to_result"), str(ENTER_RUNS)],
+def enter_to_result(program="enter_to_result"):
+    done = subprocess.run([os.path.join(BENCH, "programs", program), str(ENTER_RUNS)],
                           capture_output=True, text=True, timeout=600)
     words = done.stdout.split()
     if done.returncode != 0 or len(words) < 4:
-        raise RuntimeError(f"enter_to_result failed: {done.stderr.strip()}")
+        raise RuntimeError(f"{program} failed: {done.stderr.strip()}")
     return float(words[1]), float(words[3])
 
 
@@ -189,6 +189,17 @@ def main():
     except (RuntimeError, OSError, subprocess.SubprocessError) as error:
         print(f"enter to result: {error}", file=sys.stderr)
         row("Enter to result shown, 20 KB", None, "curl exchange", None, None, "<= +5 ms", None)
+
+    # The same through the catalogue's Apertium service and the real local engine, against curl
+    # sending the window's request to that engine.
+    label = "Enter to result shown, Apertium"
+    try:
+        enter, curl_ms = enter_to_result("enter_to_apertium")
+        rows.append((label, ms(enter), "curl, same request", ms(curl_ms), f"+{enter - curl_ms:.2f} ms",
+                     "<= +5 ms", "met" if enter - curl_ms <= 5.0 else "NOT met"))
+    except (RuntimeError, OSError, subprocess.SubprocessError) as error:
+        print(f"enter to result, Apertium: {error}", file=sys.stderr)
+        row(label, None, "curl, same request", None, None, "<= +5 ms", None)
 
     header = ("Figure", "Ours", "Peer", "Peer's", "Ratio", "Goal", "Goal met")
     widths = [max(len(str(r[i])) for r in rows + [header]) for i in range(len(header))]

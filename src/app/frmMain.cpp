@@ -13,6 +13,7 @@
 #include "GlobalShortcuts.h"
 #include "JsonAnswer.h"
 #include "MessageBoxDialogs.h"
+#include "PackageHint.h"
 #include "ProgressTexts.h"
 #include "QtDispatcher.h"
 #include "ReadingLanguage.h"
@@ -455,9 +456,9 @@ void TfrmMain::GrabberError(TMultiHttpGrabber*, int32_t, const std::string&, con
     ReportRequestError(Error);
 }
 
-void TfrmMain::ReportRequestError(const std::string& Error)
+void TfrmMain::ReportRequestError(const std::string& Error, const std::string& Status)
 {
-    SetStatusText(ErrorStatusText(Error));
+    SetStatusText(Status.empty() ? ErrorStatusText(Error) : Status);
     TrayIcon->SetIconIndex(4);
     TrayIcon->SetAnimated(false);
     FDialogs.ShowError(ErrorCaption, ErrorBoxText(Error));
@@ -734,7 +735,10 @@ bool TfrmMain::AnalyseJson(const std::string& FileName, const std::string& Body,
 {
     const TJsonAnswer answer = AnalyseJsonAnswer(FTranslator(), Body, StatusCode, ReasonPhrase);
     if (!answer.Found) {
-        ReportRequestError(answer.Error);
+        // A local engine's refusal of a pair whose package is missing says which one to install.
+        const std::string package =
+            MissingPairPackage(FTranslator(), Selection.popLanguages.CheckedIndex(), answer.Error);
+        ReportRequestError(answer.Error, package.empty() ? std::string() : MissingPackageStatusText(answer.Error, package));
         return false;
     }
     FResult = answer.Html;

@@ -174,8 +174,9 @@ public:
     // The JSON way of AnalyseAnswer over the answer's bytes.
     bool AnalyseJson(const std::string& FileName, const std::string& Body, int StatusCode,
                      const std::string& ReasonPhrase);
-    // A failed request: "Error: " + Error in the status line, tray frame 4, the error box.
-    void ReportRequestError(const std::string& Error);
+    // A failed request: "Error: " + Error in the status line (or Status, when given), tray
+    // frame 4, the error box.
+    void ReportRequestError(const std::string& Error, const std::string& Status = {});
     // Grabber events
     void GrabberResolvedName(TMultiHttpGrabber* Sender, int32_t UserData, const std::string& Url,
                              const std::string& Name);

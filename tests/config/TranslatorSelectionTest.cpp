@@ -173,6 +173,12 @@ TEST_F(SelectionTest, SellangChoosesTheCheckedPair)
         selection.BuildTranslatorCatalogue(&xml);
         EXPECT_EQ(c.Checked, selection.popLanguages.CheckedIndex());
         EXPECT_EQ(c.Checked < 0 ? "" : "C" + std::to_string(c.Checked), selection.SelectedLanguage());
+        // The code as written, and the same answers without a menu.
+        const TSimpleXmlElem* translator = xml.Root().Items().Item(0);
+        EXPECT_EQ(c.Checked < 0 ? "" : "c" + std::to_string(c.Checked), selection.SelectedPair());
+        EXPECT_EQ(c.Checked, TTranslatorSelection::RememberedPair(translator));
+        EXPECT_EQ(selection.SelectedPair(), TTranslatorSelection::PairCode(translator, c.Checked));
+        EXPECT_EQ(selection.SelectedLanguage(), TTranslatorSelection::PairLanguage(translator, c.Checked));
     }
 }
 
