@@ -915,7 +915,7 @@ void TfrmMain::actTranslateScreenExecute()
 std::string TfrmMain::ReadingLanguageCode() const
 {
     const std::string lsep = FTranslator() ? GetChildValue(FTranslator(), KeyLSep) : std::string();
-    return SourceLanguageCode(SelectedLanguage(), lsep);
+    return SourceLanguageCode(Selection.SelectedPair(), lsep);
 }
 
 void TfrmMain::ScreenReaderReading()
