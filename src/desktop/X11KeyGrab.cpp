@@ -128,11 +128,20 @@ bool TX11KeyGrab::nativeEventFilter(const QByteArray& EventType, void* Message, 
     if (EventType != "xcb_generic_event_t")
         return false;
     auto* event = static_cast<xcb_generic_event_t*>(Message);
-    if ((event->response_type & 0x7f) != XCB_KEY_PRESS)
+    const std::uint8_t type = event->response_type & 0x7f;
+    if (type != XCB_KEY_PRESS && type != XCB_KEY_RELEASE)
         return false;
+    // Press and release events have the same layout.
     auto* press = reinterpret_cast<xcb_key_press_event_t*>(event);
     if (std::find(FRoots.begin(), FRoots.end(), press->event) == FRoots.end())
         return false;
+    if (type == XCB_KEY_RELEASE) {
+        FLastRelease = {press->detail, press->time};
+        return false;
+    }
+    // A key held down repeats as a release and a press of the same moment: one press is enough.
+    if (press->detail == FLastRelease.Keycode && press->time == FLastRelease.Time)
+        return true;
     const auto modifiers = static_cast<std::uint16_t>(press->state & KeyModifiers);
     for (const TBinding& binding : FBindings) {
         if (binding.Modifiers != modifiers)

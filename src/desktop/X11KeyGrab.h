@@ -57,4 +57,9 @@ private:
     std::vector<TBinding> FBindings;
     std::vector<TPassiveGrab> FGrabs;
     std::uint16_t FLockMasks = 0;
+    struct
+    {
+        std::uint8_t Keycode = 0;
+        std::uint32_t Time = 0;
+    } FLastRelease;
 };

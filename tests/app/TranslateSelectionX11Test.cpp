@@ -103,6 +103,19 @@ TEST_F(TranslateSelectionX11Test, TheKeySendsThePrimarySelectionWhateverLockKeys
     EXPECT_TRUE(Dialogs.Errors.empty());
 }
 
+TEST_F(TranslateSelectionX11Test, AKeyHeldDownTranslatesOnce)
+{
+    ASSERT_TRUE(X->SetPrimary("Guten Morgen"));
+    StartHidden();
+    // Held past the keyboard's repeat delay, so that the server repeats it.
+    ASSERT_TRUE(X->Xdotool({"keydown", "ctrl+alt+e"}));
+    RunEventsUntil([] { return false; }, 1200);
+    ASSERT_TRUE(X->Xdotool({"keyup", "ctrl+alt+e"}));
+    EXPECT_EQ(WaitForQuery(1), "Guten%20Morgen");
+    RunEventsUntil([] { return false; }, 300);
+    EXPECT_EQ(Server.RequestCount(), 1u);
+}
+
 TEST_F(TranslateSelectionX11Test, WithoutAPrimarySelectionTheClipboardIsSent)
 {
     ASSERT_TRUE(X->SetPrimary(""));
