@@ -419,6 +419,7 @@ void TfrmMain::CreateScreenReader()
     ScreenReader->OnReading = [this] { ScreenReaderReading(); };
     ScreenReader->OnRead = [this](const TReadingResult& Result) { ScreenReaderRead(Result); };
     ScreenReader->OnRefused = [this] { ScreenReaderRefused(); };
+    ScreenReader->OnCancelled = [this] { ScreenReaderCancelled(); };
 }
 
 void TfrmMain::BindGlobalKeys()
@@ -914,6 +915,12 @@ void TfrmMain::actStayOnTopExecute()
 
 void TfrmMain::actTranslateScreenExecute()
 {
+    if (ScreenReader->Picking())
+        return;
+    // The window stays on top of everything: out of the way, so the text under it can be picked.
+    FShownBeforeScreenPick = isVisible() && !isMinimized();
+    if (FShownBeforeScreenPick)
+        hide();
     ScreenReader->Start(ReadingLanguageCode());
 }
 
@@ -933,10 +940,12 @@ void TfrmMain::ScreenReaderRead(const TReadingResult& Result)
 {
     TrayIcon->SetIconIndex(Result.Error.empty() ? 0 : 4);
     TrayIcon->SetAnimated(false);
+    // Whatever came of it, the window the command put away comes back, and a hidden one shows
+    // so that the word reaches a user who pressed the key from another program.
+    ShowIfHidden();
     if (!Result.Error.empty())
         throw std::runtime_error(Result.Error);
     if (Result.Text.empty()) {
-        ShowIfHidden();
         SetStatusText(NoTextFoundText);
         return;
     }
@@ -945,6 +954,12 @@ void TfrmMain::ScreenReaderRead(const TReadingResult& Result)
         FReadingHint = Result.Hint;
         SetStatusText(FReadingHint);
     }
+}
+
+void TfrmMain::ScreenReaderCancelled()
+{
+    if (FShownBeforeScreenPick)
+        ShowWindow();
 }
 
 void TfrmMain::ScreenReaderRefused()

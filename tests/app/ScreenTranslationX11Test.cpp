@@ -200,8 +200,10 @@ TEST_F(ScreenTranslationX11Test, EscRightClickAndAClickWithoutDragCancel)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
         OpenOverlay(w);
+        EXPECT_FALSE(w.isVisible()) << "the window is out of the way while the area is picked";
         ASSERT_TRUE(c.End());
         EXPECT_TRUE(OverlayGone(w));
+        EXPECT_TRUE(w.isVisible()) << "and back when it is cancelled";
         EXPECT_FALSE(w.ScreenReader->Reading());
         EXPECT_FALSE(w.TrayIcon->Animated());
     }
@@ -244,5 +246,6 @@ TEST_F(ScreenTranslationX11Test, AnEngineThatCannotLoadIsShownInTheErrorBox)
     EXPECT_EQ(Dialogs.Errors[0], std::make_pair(std::string("Parlino"), std::string("Tesseract could not load the language eng.")));
     EXPECT_FALSE(w.TrayIcon->Animated());
     EXPECT_EQ(w.TrayIcon->IconIndex(), 4);
+    EXPECT_TRUE(w.isVisible());
     EXPECT_EQ(Server.RequestCount(), 0u);
 }
