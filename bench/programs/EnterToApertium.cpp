@@ -16,6 +16,7 @@
 
 #include "ApertiumEngine.h"
 #include "ConfigLookups.h"
+#include "EnterTiming.h"
 #include "DefaultConfig.h"
 #include "ScriptedDialogs.h"
 #include "ServiceCatalogue.h"
@@ -32,27 +33,6 @@ const char* const Input = "Hello world. How are you?";
 const char* const Translation = "Hola Mundo. Cómo eres?";
 // The body the window sends for Input with the pair eng|spa.
 const char* const Body = "langpair=eng|spa&q=Hello%20world.%20How%20are%20you%3F&markUnknown=no";
-
-double Median(std::vector<double> Values)
-{
-    std::sort(Values.begin(), Values.end());
-    const std::size_t N = Values.size();
-    return N % 2 ? Values[N / 2] : (Values[N / 2 - 1] + Values[N / 2]) / 2;
-}
-
-// curl's own measure of the exchange, without its process start.
-double CurlMilliseconds(const std::string& Url)
-{
-    const std::string Command = std::string("curl -s -o /dev/null -w '%{time_total}' --data-raw '") + Body + "' '" + Url + "'";
-    std::FILE* Pipe = popen(Command.c_str(), "r");
-    if (!Pipe)
-        return -1;
-    char Line[64] = {};
-    const bool Read = std::fgets(Line, sizeof Line, Pipe) != nullptr;
-    if (pclose(Pipe) != 0 || !Read)
-        return -1;
-    return std::strtod(Line, nullptr) * 1000.0;
-}
 
 } // namespace
 
@@ -118,7 +98,7 @@ int main(int argc, char** argv)
         }
         // Let the request finish its bookkeeping before the next one.
         QTest::qWait(5);
-        const double Ms = CurlMilliseconds(Engine.Url("/translate"));
+        const double Ms = CurlMilliseconds(Engine.Url("/translate"), std::string("--data-raw '") + Body + "'");
         if (Ms < 0)
         {
             std::fprintf(stderr, "curl failed (is the curl tool installed?)\n");

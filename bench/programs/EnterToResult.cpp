@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "EnterTiming.h"
 #include "LoopbackHttpServer.h"
 #include "LoopService.h"
 #include "ScriptedDialogs.h"
@@ -38,27 +39,6 @@ std::string AnswerPage()
     while (Page.size() < PageSize)
         Page += Row;
     return Page + "</body></html>\n";
-}
-
-double Median(std::vector<double> Values)
-{
-    std::sort(Values.begin(), Values.end());
-    const std::size_t N = Values.size();
-    return N % 2 ? Values[N / 2] : (Values[N / 2 - 1] + Values[N / 2]) / 2;
-}
-
-// curl's own measure of the exchange, without its process start.
-double CurlMilliseconds(const std::string& Url)
-{
-    const std::string Command = "curl -s -o /dev/null -w '%{time_total}' '" + Url + "'";
-    std::FILE* Pipe = popen(Command.c_str(), "r");
-    if (!Pipe)
-        return -1;
-    char Line[64] = {};
-    const bool Read = std::fgets(Line, sizeof Line, Pipe) != nullptr;
-    if (pclose(Pipe) != 0 || !Read)
-        return -1;
-    return std::strtod(Line, nullptr) * 1000.0;
 }
 
 } // namespace

@@ -522,7 +522,12 @@ void TfrmMain::MirrorMenu(QMenu* Menu, QAction* Tail, const TRadioMenu& Model, T
 
 void TfrmMain::BuildServiceMenus()
 {
-    popAddService->clear();
+    // One of these entries may be the one whose click is being handled: it goes once the click
+    // is over.
+    for (QAction* action : popAddService->actions()) {
+        popAddService->removeAction(action);
+        action->deleteLater();
+    }
     for (const TServiceDefinition* service : Services.Missing(XML)) {
         QAction* action = popAddService->addAction(FromBytes(service->Name));
         action->setToolTip(FromBytes(service->Description));

@@ -25,3 +25,8 @@ inline constexpr const char* KeyMethod = "METHOD";
 inline constexpr const char* KeyHeader = "HEADER";
 inline constexpr const char* KeyAgent = "AGENT";
 inline constexpr const char* KeyEncodeQuery = "ENCODEQUERY";
+// A ready service definition's question for the key that fills its "[KEY]".
+inline constexpr const char* KeyKeyPrompt = "KEYPROMPT";
+// A local engine's words for a pair whose package is missing, and a pair's package (attribute).
+inline constexpr const char* KeyMissingPair = "MISSINGPAIR";
+inline constexpr const char* KeyPackage = "PACKAGE";

@@ -7,12 +7,6 @@
 
 #include <stdexcept>
 
-namespace {
-
-inline constexpr const char* KeyKeyPrompt = "KEYPROMPT";
-
-} // namespace
-
 TSimpleXmlElem& TServiceDefinition::Translator() const
 {
     return Definition->Root();

@@ -1,16 +1,9 @@
 #include "PackageHint.h"
 
+#include "ConfigKeys.h"
 #include "ConfigLookups.h"
 #include "ProgressTexts.h"
 #include "SimpleXml.h"
-
-namespace {
-
-inline constexpr const char* KeyMissingPair = "MISSINGPAIR";
-inline constexpr const char* KeyLangPair = "LANGPAIR";
-inline constexpr const char* KeyPackage = "PACKAGE";
-
-} // namespace
 
 std::string MissingPairPackage(const TSimpleXmlElem* Translator, int Position, const std::string& Error)
 {
