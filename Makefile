@@ -12,6 +12,8 @@ APERTIUM_PACKAGES := apertium-apy apertium-eng-spa apertium-eng-cat apertium-fr-
 PACKAGES := cmake g++ make pkg-config qt6-base-dev libgl-dev libcurl4-openssl-dev \
             libjpeg-dev libgif-dev nlohmann-json3-dev libgtest-dev libgmock-dev libbenchmark-dev \
             desktop-file-utils appstream dpkg-dev file \
+            libtesseract-dev tesseract-ocr-eng tesseract-ocr-spa tesseract-ocr-fra \
+            tesseract-ocr-cat tesseract-ocr-por fonts-dejavu-core \
             xvfb xclip xdotool libxcb1-dev libxcb-keysyms1-dev dbus-daemon \
             curl $(APERTIUM_PACKAGES)
 

@@ -148,6 +148,8 @@ def main():
     grab, curl = t("BM_Grabber_ToFile"), t("BM_Curl_ToFile")
     row("Grabber 2 MB to file", ms(grab), "curl -s -o", ms(curl), over(grab, curl), "<= 3 x",
         lambda r: r <= 3.0)
+    reading = t("BM_ReadArea600x200Warm")
+    rows.append(("Reading a 600 x 200 area of text, warm", ms(reading) or "-", "-", "-", "-", "(reported)", "-"))
     hand = rates.get("BM_HandOver")
     if hand:
         rows.append(("One hand-over to the GUI thread", f"{1e6 / hand:.2f} us", "-", "-", "-",

@@ -27,10 +27,13 @@ set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-# The runtime libraries come from what the program is linked against (dpkg-shlibdeps).
+# The runtime libraries come from what the program is linked against (dpkg-shlibdeps), Tesseract's
+# library among them.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # https services need the certificate store, which libcurl itself only recommends.
 # The local engine and its English-Spanish pair make "Add a service > Apertium" work at once:
-# Debian's apertium-apy runs the engine as a system service on port 2737.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "ca-certificates, apertium-apy, apertium-eng-spa")
+# Debian's apertium-apy runs the engine as a system service on port 2737. Reading the screen
+# needs at least the English data; other languages are each one package more.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "ca-certificates, apertium-apy, apertium-eng-spa, tesseract-ocr-eng")
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS "tesseract-ocr-spa, tesseract-ocr-fra, tesseract-ocr-deu, tesseract-ocr-cat, tesseract-ocr-por")
 include(CPack)

@@ -12,7 +12,9 @@ inline constexpr const char* AnswerFileName = "lastquery1.html";
 inline constexpr const char* NothingSelectedText = "Nothing selected.";
 // The global key of Translate Selection when the settings name none.
 inline constexpr const char* DefaultTranslateSelectionKey = "Ctrl+Alt+E";
+inline constexpr const char* DefaultTranslateScreenKey = "Ctrl+Alt+O";
 inline constexpr const char* AddServiceCaption = "Add a service";
 inline constexpr const char* RemoveServiceCaption = "Remove %1...";
 inline constexpr const char* RemoveServiceQuestion =
     "Remove the service \"%1\" and its settings from the list of translators?";
+inline constexpr const char* ScreenRefusedText = "The desktop does not allow reading the screen.";

@@ -14,6 +14,11 @@ const std::vector<TRemoteCommands::TCommand>& TRemoteCommands::Commands()
              w.actTranslateSelection->trigger();
              return true;
          }},
+        {"translate-screen", nullptr, "Read the text in an area of the screen and translate it.",
+         [](TfrmMain& w, const QString&) {
+             w.actTranslateScreen->trigger();
+             return true;
+         }},
         {"translate", "TEXT", "Translate TEXT, as if typed into the window and Enter pressed.",
          [](TfrmMain& w, const QString& Text) {
              return w.Guard().Run([&] { w.TranslateText(Text.toUtf8().toStdString()); });

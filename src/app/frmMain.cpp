@@ -16,9 +16,13 @@
 #include "PackageHint.h"
 #include "ProgressTexts.h"
 #include "QtDispatcher.h"
+#include "ReadingLanguage.h"
+#include "ReadingTexts.h"
+#include "ReadingWorker.h"
 #include "RequestComposition.h"
 #include "ResultExtraction.h"
 #include "ResultPage.h"
+#include "ScreenAreaReader.h"
 #include "ServiceEdits.h"
 #include "ServiceRequest.h"
 #include "ServiceResources.h"
@@ -45,6 +49,8 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <stdexcept>
 
 namespace {
 
@@ -125,6 +131,7 @@ TfrmMain::TfrmMain(TDialogs* Dialogs, QWidget* Parent)
     CreateTrayIcon();
     FitToTray();
     CreateGrabber();
+    CreateScreenReader();
     FormMagnet1 = new TFormMagnet(this);
     FormMagnet1->SetActive(true);
     FormPlace1 = new TFormPlace(this);
@@ -191,6 +198,8 @@ void TfrmMain::CreateActions()
     actStayOnTop->setCheckable(true);
     actTranslateSelection = MakeAction("Translate &Selection", "Translate the text selected in any program.", {}, 3,
                                        &TfrmMain::actTranslateSelectionExecute);
+    actTranslateScreen = MakeAction("Translate Screen &Area...", "Read the text in an area of the screen and translate it.",
+                                    {}, -1, &TfrmMain::actTranslateScreenExecute);
 }
 
 void TfrmMain::CreateMenus()
@@ -199,6 +208,7 @@ void TfrmMain::CreateMenus()
     PopupMenu1->addAction(actTranslate);
     PopupMenu1->addAction(actClipboard);
     PopupMenu1->addAction(actTranslateSelection);
+    PopupMenu1->addAction(actTranslateScreen);
     PopupMenu1->addSeparator();
     PopupMenu1->addAction(actShow);
     PopupMenu1->addAction(actHide);
@@ -402,11 +412,21 @@ void TfrmMain::CreateGrabber()
     };
 }
 
+void TfrmMain::CreateScreenReader()
+{
+    ScreenReader = new TScreenAreaReader(TessdataFolder(), this);
+    ScreenReader->SetGuard([this](const std::function<void()>& Fn) { Guarded(Fn); });
+    ScreenReader->OnReading = [this] { ScreenReaderReading(); };
+    ScreenReader->OnRead = [this](const TReadingResult& Result) { ScreenReaderRead(Result); };
+    ScreenReader->OnRefused = [this] { ScreenReaderRefused(); };
+}
+
 void TfrmMain::BindGlobalKeys()
 {
     GlobalKeys = new TGlobalShortcuts(this);
     const std::string problem = ::BindGlobalKeys(*GlobalKeys, Startup.Settings(), {
         {TAppSettings::TranslateSelectionKey, DefaultTranslateSelectionKey, "translate-selection", actTranslateSelection},
+        {TAppSettings::TranslateScreenKey, DefaultTranslateScreenKey, "translate-screen", actTranslateScreen},
     });
     if (!problem.empty()) {
         SetStatusText(problem);
@@ -453,6 +473,10 @@ void TfrmMain::GrabberDoneFile(TMultiHttpGrabber* Sender, int32_t, const std::st
     SetStatusText(DoneText);
     TrayIcon->SetIconIndex(0);
     TrayIcon->SetAnimated(false);
+    if (!FReadingHint.empty()) {
+        SetStatusText(FReadingHint);
+        FReadingHint.clear();
+    }
 }
 
 void TfrmMain::GrabberEmptyAnswer(TMultiHttpGrabber* Sender, int32_t, const std::string&)
@@ -679,6 +703,7 @@ void TfrmMain::RequestTranslation(TSimpleXmlElem* Translator, const std::string&
         return;
     }
     FQuery = TrimControl(Text);
+    FReadingHint.clear();
     tbLookUp->setEnabled(false);
     ApplyServiceRequest(*Grabber, request, GrabberAgent);
     TrayIcon->SetIconIndex(0);
@@ -885,6 +910,47 @@ void TfrmMain::actStayOnTopExecute()
 {
     // The checkable action has already inverted its checked state.
     ApplyStayOnTop();
+}
+
+void TfrmMain::actTranslateScreenExecute()
+{
+    ScreenReader->Start(ReadingLanguageCode());
+}
+
+std::string TfrmMain::ReadingLanguageCode() const
+{
+    const std::string lsep = FTranslator() ? GetChildValue(FTranslator(), KeyLSep) : std::string();
+    return SourceLanguageCode(Selection.SelectedPair(), lsep);
+}
+
+void TfrmMain::ScreenReaderReading()
+{
+    TrayIcon->SetIconIndex(0);
+    TrayIcon->SetAnimated(true);
+}
+
+void TfrmMain::ScreenReaderRead(const TReadingResult& Result)
+{
+    TrayIcon->SetIconIndex(Result.Error.empty() ? 0 : 4);
+    TrayIcon->SetAnimated(false);
+    if (!Result.Error.empty())
+        throw std::runtime_error(Result.Error);
+    if (Result.Text.empty()) {
+        ShowIfHidden();
+        SetStatusText(NoTextFoundText);
+        return;
+    }
+    TranslateText(Result.Text);
+    if (!Result.Hint.empty()) {
+        FReadingHint = Result.Hint;
+        SetStatusText(FReadingHint);
+    }
+}
+
+void TfrmMain::ScreenReaderRefused()
+{
+    ShowIfHidden();
+    SetStatusText(ScreenRefusedText);
 }
 
 void TfrmMain::FormShow()

@@ -35,6 +35,8 @@ class TFormPlace;
 class TBannerLoader;
 class TaboutForm;
 class TGlobalShortcuts;
+class TScreenAreaReader;
+struct TReadingResult;
 
 // The main window: owns every component and all program state, and wires events to the layers
 // that hold the logic. Its components are public, like the fields of a form, so the tests can
@@ -62,6 +64,7 @@ public:
     QAction* actRemoveFromStartUp = nullptr;
     QAction* actStayOnTop = nullptr;
     QAction* actTranslateSelection = nullptr;
+    QAction* actTranslateScreen = nullptr;
     std::vector<QAction*> ActionList1;
 
     // Controls
@@ -116,6 +119,8 @@ public:
     TStartupRegistration Startup;
     // The keys that work in every program (TranslateSelectionKey, ...).
     TGlobalShortcuts* GlobalKeys = nullptr;
+    // The frozen screen, the area picked on it and its reading.
+    TScreenAreaReader* ScreenReader = nullptr;
 
     // State
     std::string FQuery;
@@ -125,6 +130,9 @@ public:
     std::optional<std::string> FResultText;
     std::vector<TTranslation> FHistory;
     int32_t FHistoryIndex = 0;
+    // A note of the screen reading (the language it fell back to) that the status line shows
+    // once the translation it came with is done.
+    std::string FReadingHint;
 
     // Start-up
     void InitializeWindow();
@@ -204,6 +212,7 @@ public:
 
     // Puts Text into memText and translates it from A to B, as Enter does.
     void TranslateText(const std::string& Text);
+    void actTranslateScreenExecute();
 
     // Event handlers
     void FormShow();
@@ -211,6 +220,13 @@ public:
     // Returns true when the key has been consumed.
     bool memTextKeyPress(int Key);
     void memTextKeyDown(int Key);
+    // Screen reader events
+    void ScreenReaderReading();
+    void ScreenReaderRead(const TReadingResult& Result);
+    void ScreenReaderRefused();
+
+    // The ISO code of the language the current pair translates from.
+    std::string ReadingLanguageCode() const;
 
     // The text of memText as bytes, lines joined by CR LF.
     std::string MemoText() const;
@@ -256,6 +272,7 @@ private:
     // area: a tool window hidden with the tray, or a normal window with a task-bar entry.
     void FitToTray();
     void CreateGrabber();
+    void CreateScreenReader();
     // Binds the global keys from the settings; a key that cannot be had is said once, in the
     // status line and the tray icon's tooltip.
     void BindGlobalKeys();

@@ -19,6 +19,7 @@ public:
     static constexpr const char* AskStartup = "AskStartup";
     static constexpr const char* StayOnTop = "StayOnTop";
     static constexpr const char* TranslateSelectionKey = "TranslateSelectionKey";
+    static constexpr const char* TranslateScreenKey = "TranslateScreenKey";
 
     // Never fails: a value that is missing, of another type or unreadable is absent.
     std::optional<TSettingValue> Read(const std::string& Name) const;

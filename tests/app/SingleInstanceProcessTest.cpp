@@ -2,6 +2,7 @@
 #include "LoopbackHttpServer.h"
 #include "SingleInstance.h"
 #include "TempDir.h"
+#include "XGrabProbe.h"
 #include "XServer.h"
 
 #include <QDir>
@@ -199,6 +200,20 @@ TEST_F(SingleInstanceRequestTest, RequestsAreHandedToTheRunningOneWhichConfirms)
     ExpectHandOver({"--show"});
     EXPECT_EQ(first.state(), QProcess::Running);
     EXPECT_EQ(Server.RequestCount(), 2u) << "showing sends nothing";
+
+    // The running one freezes the screen for an area: its overlay holds the pointer until Esc.
+    ExpectHandOver({"--translate-screen"});
+    QElapsedTimer clock;
+    clock.start();
+    while (!XInputGrabbed(X.Display()) && clock.elapsed() < StartTimeoutMs)
+        QThread::msleep(20);
+    EXPECT_TRUE(XInputGrabbed(X.Display())) << "no overlay took the pointer";
+    ASSERT_TRUE(X.Key("Escape"));
+    clock.restart();
+    while (XInputGrabbed(X.Display()) && clock.elapsed() < StartTimeoutMs)
+        QThread::msleep(20);
+    EXPECT_FALSE(XInputGrabbed(X.Display()));
+    EXPECT_EQ(Server.RequestCount(), 2u) << "a cancelled area sends nothing";
 }
 
 TEST_F(SingleInstanceRequestTest, WithNoneRunningTheStartBecomesTheRunningOneAndDoesItItself)
