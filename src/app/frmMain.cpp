@@ -419,6 +419,7 @@ void TfrmMain::CreateScreenReader()
     ScreenReader->OnReading = [this] { ScreenReaderReading(); };
     ScreenReader->OnRead = [this](const TReadingResult& Result) { ScreenReaderRead(Result); };
     ScreenReader->OnRefused = [this] { ScreenReaderRefused(); };
+    ScreenReader->OnCancelled = [this] { ScreenReaderCancelled(); };
 }
 
 void TfrmMain::BindGlobalKeys()
@@ -914,6 +915,12 @@ void TfrmMain::actStayOnTopExecute()
 
 void TfrmMain::actTranslateScreenExecute()
 {
+    if (ScreenReader->Picking())
+        return;
+    // The window stays on top of everything: out of the way, so the text under it can be picked.
+    FShownBeforeScreenPick = isVisible() && !isMinimized();
+    if (FShownBeforeScreenPick)
+        hide();
     ScreenReader->Start(ReadingLanguageCode());
 }
 
@@ -945,6 +952,12 @@ void TfrmMain::ScreenReaderRead(const TReadingResult& Result)
         FReadingHint = Result.Hint;
         SetStatusText(FReadingHint);
     }
+}
+
+void TfrmMain::ScreenReaderCancelled()
+{
+    if (FShownBeforeScreenPick)
+        ShowWindow();
 }
 
 void TfrmMain::ScreenReaderRefused()

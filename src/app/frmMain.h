@@ -133,6 +133,8 @@ public:
     // A note of the screen reading (the language it fell back to) that the status line shows
     // once the translation it came with is done.
     std::string FReadingHint;
+    // The window was shown when an area was asked for, and is hidden while it is picked.
+    bool FShownBeforeScreenPick = false;
 
     // Start-up
     void InitializeWindow();
@@ -224,6 +226,7 @@ public:
     void ScreenReaderReading();
     void ScreenReaderRead(const TReadingResult& Result);
     void ScreenReaderRefused();
+    void ScreenReaderCancelled();
 
     // The ISO code of the language the current pair translates from.
     std::string ReadingLanguageCode() const;

@@ -31,7 +31,7 @@ void TScreenAreaReader::Run(const std::function<void()>& Fn) const
 
 void TScreenAreaReader::Start(const std::string& LanguageCode)
 {
-    if (FPicker || FCapturing)
+    if (Picking())
         return;
     FLanguageCode = LanguageCode;
     FCapturing = true;

@@ -37,12 +37,14 @@ public:
     // An area picked while another is read replaces it.
     void Start(const std::string& LanguageCode);
 
-    // How long the screen is left to settle before it is frozen: a menu that ran the command
-    // is still being taken off the screen.
+    // How long the screen is left to settle before it is frozen: a menu that ran the command,
+    // or a window hidden for the picking, is still being taken off the screen.
     static constexpr int SettleMs = 100;
 
     // The overlay while it is up.
     TAreaPicker* Picker() const { return FPicker; }
+    // The screen is about to be frozen, or the overlay is up.
+    bool Picking() const { return FCapturing || FPicker; }
     bool Reading() const;
 
     // An area was picked and its reading has begun.

@@ -200,8 +200,10 @@ TEST_F(ScreenTranslationX11Test, EscRightClickAndAClickWithoutDragCancel)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
         OpenOverlay(w);
+        EXPECT_FALSE(w.isVisible()) << "the window is out of the way while the area is picked";
         ASSERT_TRUE(c.End());
         EXPECT_TRUE(OverlayGone(w));
+        EXPECT_TRUE(w.isVisible()) << "and back when it is cancelled";
         EXPECT_FALSE(w.ScreenReader->Reading());
         EXPECT_FALSE(w.TrayIcon->Animated());
     }

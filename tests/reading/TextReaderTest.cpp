@@ -44,16 +44,23 @@ QString Folded(const std::string& Text)
 
 } // namespace
 
-// One engine for the whole program: loading it is the slow part.
+// One engine for the whole program: loading it is the slow part. It goes before the program
+// ends, while Tesseract's own shared data is still there to take its parts back.
 class TextReaderTest : public ::testing::Test
 {
 protected:
-    static TTextReader& Reader()
+    static void SetUpTestSuite() { Shared = new TTextReader(TessdataFolder()); }
+    static void TearDownTestSuite()
     {
-        static TTextReader reader(TessdataFolder());
-        return reader;
+        delete Shared;
+        Shared = nullptr;
     }
+    static TTextReader& Reader() { return *Shared; }
+
+    static TTextReader* Shared;
 };
+
+TTextReader* TextReaderTest::Shared = nullptr;
 
 TEST_F(TextReaderTest, ReadsLinesOfTwoSizesInBothPolarities)
 {
