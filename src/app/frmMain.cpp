@@ -940,10 +940,12 @@ void TfrmMain::ScreenReaderRead(const TReadingResult& Result)
 {
     TrayIcon->SetIconIndex(Result.Error.empty() ? 0 : 4);
     TrayIcon->SetAnimated(false);
+    // Whatever came of it, the window the command put away comes back, and a hidden one shows
+    // so that the word reaches a user who pressed the key from another program.
+    ShowIfHidden();
     if (!Result.Error.empty())
         throw std::runtime_error(Result.Error);
     if (Result.Text.empty()) {
-        ShowIfHidden();
         SetStatusText(NoTextFoundText);
         return;
     }

@@ -30,7 +30,6 @@ TAreaPicker::TAreaPicker(const QPixmap& Picture, QScreen* Screen)
       FPicture(Picture)
 {
     setObjectName(QStringLiteral("AreaPicker"));
-    setAttribute(Qt::WA_DeleteOnClose, false);
     setCursor(Qt::CrossCursor);
     setMouseTracking(true);
     if (Screen) {

@@ -246,5 +246,6 @@ TEST_F(ScreenTranslationX11Test, AnEngineThatCannotLoadIsShownInTheErrorBox)
     EXPECT_EQ(Dialogs.Errors[0], std::make_pair(std::string("Parlino"), std::string("Tesseract could not load the language eng.")));
     EXPECT_FALSE(w.TrayIcon->Animated());
     EXPECT_EQ(w.TrayIcon->IconIndex(), 4);
+    EXPECT_TRUE(w.isVisible());
     EXPECT_EQ(Server.RequestCount(), 0u);
 }
