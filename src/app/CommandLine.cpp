@@ -50,6 +50,20 @@ TCommandLine TCommandLine::Parse(const QStringList& Arguments)
                                                           "with 0 only when all of them answered, without a window.")
                                                .arg(QString::fromLatin1(CheckText)));
     parser.addOption(checkServices);
+    const QCommandLineOption print(QStringLiteral("print"),
+                                   QStringLiteral("Translate TEXT (or standard input when there is none) with "
+                                                  "config.xml of the working directory and print the translation, "
+                                                  "without a window; it runs beside a running Parlino."));
+    const QCommandLineOption service(QStringLiteral("service"),
+                                     QStringLiteral("With --print: the service NAME instead of the current one."),
+                                     QStringLiteral("NAME"));
+    const QCommandLineOption pair(QStringLiteral("pair"),
+                                  QStringLiteral("With --print: the language pair CODE, as config.xml writes it, "
+                                                 "instead of the remembered one."),
+                                  QStringLiteral("CODE"));
+    parser.addOptions({print, service, pair});
+    parser.addPositionalArgument(QStringLiteral("TEXT"), QStringLiteral("With --print: the text to translate."),
+                                 QStringLiteral("[TEXT...]"));
     for (const char* name : ToolkitOptionsWithValue) {
         QCommandLineOption option(QString::fromLatin1(name), QString(), QStringLiteral("value"));
         option.setFlags(QCommandLineOption::HiddenFromHelp);
@@ -95,6 +109,23 @@ TCommandLine TCommandLine::Parse(const QStringList& Arguments)
         line.Mode = cmCheckServices;
         return line;
     }
+    if (parser.isSet(print)) {
+        for (const QString& name : parser.optionNames())
+            if (!QStringList{"print", "service", "pair"}.contains(name))
+                return UsageError(program, QStringLiteral("--print goes with --service and --pair only."));
+        for (const QCommandLineOption* option : {&service, &pair})
+            if (parser.values(*option).size() > 1)
+                return UsageError(program, QStringLiteral("--%1 is given more than once.").arg(option->names().first()));
+        line.Mode = cmPrint;
+        line.Print.Service = parser.value(service).toStdString();
+        line.Print.Pair = parser.value(pair).toStdString();
+        for (const QString& word : parser.positionalArguments())
+            line.Print.Texts.push_back(word.toStdString());
+        return line;
+    }
+    for (const QCommandLineOption* option : {&service, &pair})
+        if (parser.isSet(*option))
+            return UsageError(program, QStringLiteral("--%1 goes with --print only.").arg(option->names().first()));
     if (!parser.positionalArguments().isEmpty())
         return UsageError(program, QStringLiteral("Unexpected argument '%1'.").arg(parser.positionalArguments().first()));
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "PrintCommand.h"
 #include "SingleInstance.h"
 
 #include <QString>
@@ -15,12 +16,15 @@ struct TCommandLine
         cmUsageError, // print Text (what is wrong) to standard error and end with exit code 2
         cmAddService, // add the catalogue's service named Text to config.xml, without a window
         cmCheckServices, // send a test text through every service of config.xml, without a window
+        cmPrint,      // translate Print on the terminal, without a window
     };
 
     TMode Mode = cmRun;
     QString Text;
     // For cmRun: what the session's Parlino is to do; "show" when no option asks for more.
     TInstanceRequest Request{QString::fromLatin1(TSingleInstance::ShowRequest), QString()};
+    // For cmPrint: the service, the pair and the text.
+    TPrintRequest Print;
 
     // Arguments as main() has them, the program's name first.
     static TCommandLine Parse(const QStringList& Arguments);

@@ -1,8 +1,10 @@
 #include "AboutForm.h"
 #include "AppTexts.h"
 #include "CommandLine.h"
+#include "PrintCommand.h"
 #include "QtPlatformChoice.h"
 #include "RemoteCommands.h"
+#include "ServiceCall.h"
 #include "ServiceCheck.h"
 #include "ServiceCommand.h"
 #include "SingleInstance.h"
@@ -121,6 +123,9 @@ int main(int argc, char** argv)
     case TCommandLine::cmCheckServices:
         // Answered on the terminal, with no window and no display.
         return CheckServices(ConfigReadName, std::cout);
+    case TCommandLine::cmPrint:
+        // No window, no display, no lock: it runs beside a running Parlino and writes no file.
+        return PrintCommand(ConfigReadName, line.Print, std::cin, std::cout, std::cerr, TServiceCall());
     case TCommandLine::cmAddService:
         // Needs no window and no display: it only edits config.xml in the working directory.
         return AddServiceCommand(line.Text.toStdString());

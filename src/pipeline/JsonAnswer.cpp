@@ -116,7 +116,10 @@ void AppendUtf8(std::string& Out, unsigned long Code)
 std::optional<unsigned long> ReferenceCode(const std::string& Name)
 {
     static const std::pair<const char*, unsigned long> Named[] = {
-        {"amp", '&'}, {"lt", '<'}, {"gt", '>'}, {"quot", '"'}, {"apos", '\''}, {"nbsp", 0xA0}};
+        {"amp", '&'}, {"lt", '<'}, {"gt", '>'}, {"quot", '"'}, {"apos", '\''}, {"nbsp", 0xA0},
+        // The accented letters that the request's conversion table writes as references.
+        {"agrave", 0xE0}, {"ccedil", 0xE7}, {"eacute", 0xE9}, {"egrave", 0xE8}, {"ecirc", 0xEA},
+        {"ugrave", 0xF9}, {"euml", 0xEB}};
     for (const auto& [Key, Code] : Named)
         if (Name == Key)
             return Code;

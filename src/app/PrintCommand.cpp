@@ -1,0 +1,117 @@
+#include "PrintCommand.h"
+
+#include "ConfigFile.h"
+#include "ConfigKeys.h"
+#include "ConfigLookups.h"
+#include "JsonAnswer.h"
+#include "ServiceCall.h"
+#include "SimpleXml.h"
+#include "TranslatorSelection.h"
+
+#include <QByteArray>
+#include <QStringDecoder>
+
+#include <algorithm>
+#include <iterator>
+#include <istream>
+#include <ostream>
+
+namespace {
+
+// A list of names for a message: "A", "B", "C".
+std::string Listed(const std::vector<std::string>& Names)
+{
+    std::string list;
+    for (const std::string& name : Names)
+        list += (list.empty() ? "\"" : ", \"") + name + "\"";
+    return list.empty() ? "none" : list;
+}
+
+// The translation as UTF-8 text. The page ways give it with the page's references, in the
+// service's charset; the JSON ways give text already.
+std::string PlainText(const TSimpleXmlElem* Translator, const TServiceCallResult& Result)
+{
+    if (AnswersJson(Translator))
+        return Result.Text;
+    const std::string charset = GetChildValue(Translator, KeyCharset);
+    QStringDecoder decoder(charset.c_str());
+    const std::string html = charset.empty() || !decoder.isValid()
+                                 ? Result.Html
+                                 : QString(decoder.decode(QByteArray::fromStdString(Result.Html))).toUtf8().toStdString();
+    return HtmlReferencesToText(html);
+}
+
+} // namespace
+
+int PrintCommand(const std::string& ConfigFileName, const TPrintRequest& Request, std::istream& In,
+                 std::ostream& Out, std::ostream& Err, const TServiceCall& Call)
+{
+    TSimpleXml XML;
+    if (!LoadConfig(XML, ConfigFileName))
+        LoadDefaultConfig(XML);
+    // The current service as the window would make it current.
+    TTranslatorSelection selection;
+    selection.BuildTranslatorCatalogue(&XML);
+    const TSimpleXmlElem* translator = selection.FTranslator;
+
+    if (!Request.Service.empty()) {
+        translator = nullptr;
+        std::vector<std::string> names;
+        TSimpleXmlElem& root = XML.Root();
+        for (int i = 0; root.HasItems() && i < root.Items().Count(); ++i) {
+            const TSimpleXmlElem* element = root.Items().Item(i);
+            const std::string name = GetChildValue(element, KeyName);
+            if (!IsElementNamed(element, KeyTranslator) || name.empty())
+                continue;
+            names.push_back(name);
+            if (name == Request.Service && !translator)
+                translator = element;
+        }
+        if (!translator) {
+            Err << "parlino: There is no service \"" << Request.Service << "\"; the configuration has " << Listed(names)
+                << ".\n";
+            return 1;
+        }
+    }
+    if (!translator) {
+        Err << "parlino: The configuration has no service.\n";
+        return 1;
+    }
+
+    const std::string serviceName = GetChildValue(translator, KeyName);
+    std::string pair = Request.Pair;
+    if (!pair.empty()) {
+        std::vector<std::string> codes;
+        const TSimpleXmlElems* pairs = FindChildItems(translator, KeyLangPair);
+        for (int i = 0; pairs && i < pairs->Count(); ++i)
+            codes.push_back(TTranslatorSelection::PairCode(translator, i));
+        if (std::find(codes.begin(), codes.end(), pair) == codes.end()) {
+            Err << "parlino: The service \"" << serviceName << "\" has no pair \"" << pair << "\"; it has "
+                << Listed(codes) << ".\n";
+            return 1;
+        }
+    } else if (TServiceCall::RememberedPair(translator).empty()) {
+        Err << "parlino: The service \"" << serviceName << "\" remembers no language pair; name one with --pair.\n";
+        return 1;
+    }
+
+    std::string text;
+    if (Request.Texts.empty()) {
+        text.assign(std::istreambuf_iterator<char>(In), std::istreambuf_iterator<char>());
+        // The line end that echo and a text file put after the last line is no part of the text.
+        while (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
+            text.pop_back();
+    } else {
+        for (const std::string& word : Request.Texts)
+            text += (text.empty() ? "" : " ") + word;
+    }
+
+    const TServiceCallResult result = Call.Run(translator, pair, text);
+    if (!result.Ok) {
+        Err << "parlino: " << serviceName << ": " << result.Error << (result.Error.empty() ? "no translation.\n" : "\n");
+        return 1;
+    }
+    Out << PlainText(translator, result) << '\n';
+    Out.flush();
+    return Out ? 0 : 1;
+}

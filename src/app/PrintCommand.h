@@ -1,0 +1,22 @@
+#pragma once
+
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+class TServiceCall;
+
+// parlino --print [--service NAME] [--pair CODE] [TEXT...]: one translation on the terminal, with
+// no window, no display and no lock, so it runs beside a running Parlino; it writes no file.
+struct TPrintRequest
+{
+    std::string Service;            // a translator's name; empty for the current one
+    std::string Pair;               // a pair's code as its value attribute writes it; empty for the remembered one
+    std::vector<std::string> Texts; // joined by blanks; none: the whole of standard input
+};
+
+// Reads ConfigFileName (the built-in default when it cannot be read), translates, and writes the
+// translation as plain UTF-8 text and a line end to Out. Returns 0, or 1 with the reason on Err:
+// an unknown service or pair, no translation, the service's own error, no connection.
+int PrintCommand(const std::string& ConfigFileName, const TPrintRequest& Request, std::istream& In,
+                 std::ostream& Out, std::ostream& Err, const TServiceCall& Call);
