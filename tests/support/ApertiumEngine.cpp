@@ -11,6 +11,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <netinet/in.h>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <thread>
@@ -127,6 +128,8 @@ bool TApertiumEngine::Start(std::string& Error)
     if (FPid == 0) {
         // A group of its own, so that ending it ends the translation pipelines it starts too.
         setsid();
+        // A test program that aborts cannot stop its engine; the engine then goes with it.
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
         const int out = open(log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
         dup2(out, STDOUT_FILENO);
         dup2(out, STDERR_FILENO);

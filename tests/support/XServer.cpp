@@ -5,6 +5,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -71,6 +72,8 @@ TXServer::TXServer()
     std::vector<char*> argv = ArgumentPointers(args);
     const pid_t pid = fork();
     if (pid == 0) {
+        // A test program that aborts cannot stop its server; the server then goes with it.
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
         const int devNull = open("/dev/null", O_RDWR);
         dup2(devNull, 0);
         dup2(devNull, 1);
