@@ -1,5 +1,6 @@
-// Memory of the network path against the loopback server: a 100 MB answer through the grabber
-// alone and through the real window, and a soak of 10,000 translations through the window.
+// Memory of the network path against the loopback server: a 64 MiB answer (the largest Parlino
+// takes) through the grabber alone and through the real window, and a soak of 10,000
+// translations through the window.
 // Run as bench_LoopbackBench; the figures are the counters (KiB of resident memory).
 #include <benchmark/benchmark.h>
 
@@ -29,7 +30,7 @@
 namespace
 {
 
-constexpr std::size_t HugeSize = 100u << 20;
+constexpr std::size_t HugeSize = TMultiHttpGrabber::DefaultMaxAnswerSize;
 
 // A real main window in a temporary working directory, with temporary settings, serving one
 // loopback service.

@@ -160,7 +160,7 @@ def main():
     mib = lambda v: "-" if v is None else f"{v / 1024:.1f} MB"
     for name, label in (("BM_HugeAnswerThroughTheGrabber", "grabber"),
                         ("BM_HugeAnswerThroughTheWindow", "window")):
-        rows.append((f"100 MB answer, peak memory growth ({label})",
+        rows.append((f"64 MiB answer, peak memory growth ({label})",
                      mib(kb(name, "peak_growth_kb")), "-", "-", "-", "(reported)", "-"))
     soak = "BM_SoakTenThousandTranslations"
     for key, label in (("rss_at_1000_kb", "resident at 1,000"), ("rss_at_10000_kb", "resident at 10,000"),
