@@ -5,6 +5,7 @@
 #include "ConfigLookups.h"
 #include "JsonAnswer.h"
 #include "ServiceCall.h"
+#include "ServiceEdits.h"
 #include "SimpleXml.h"
 #include "TranslatorSelection.h"
 
@@ -55,18 +56,10 @@ int PrintCommand(const std::string& ConfigFileName, const TPrintRequest& Request
     const TSimpleXmlElem* translator = selection.FTranslator;
 
     if (!Request.Service.empty()) {
-        translator = nullptr;
+        translator = FindService(XML, Request.Service);
         std::vector<std::string> names;
-        TSimpleXmlElem& root = XML.Root();
-        for (int i = 0; root.HasItems() && i < root.Items().Count(); ++i) {
-            const TSimpleXmlElem* element = root.Items().Item(i);
-            const std::string name = GetChildValue(element, KeyName);
-            if (!IsElementNamed(element, KeyTranslator) || name.empty())
-                continue;
-            names.push_back(name);
-            if (name == Request.Service && !translator)
-                translator = element;
-        }
+        for (const TSimpleXmlElem* element : NamedTranslators(XML))
+            names.push_back(GetChildValue(element, KeyName));
         if (!translator) {
             Err << "parlino: There is no service \"" << Request.Service << "\"; the configuration has " << Listed(names)
                 << ".\n";

@@ -5,6 +5,7 @@
 #include "ServiceCatalogue.h"
 #include "SimpleXml.h"
 
+#include <algorithm>
 #include <sstream>
 
 namespace {
@@ -44,34 +45,32 @@ std::unique_ptr<TSimpleXmlElem> CopyElement(const TSimpleXmlElem& Elem)
     return copy;
 }
 
-bool IsNamedTranslator(const TSimpleXmlElem* Node)
-{
-    return IsElementNamed(Node, KeyTranslator) && !GetChildValue(Node, KeyName).empty();
-}
-
 } // namespace
 
-TSimpleXmlElem* FindService(const TSimpleXml& Document, const std::string& Name)
+std::vector<TSimpleXmlElem*> NamedTranslators(const TSimpleXml& Document)
 {
+    std::vector<TSimpleXmlElem*> translators;
     const TSimpleXmlElem& root = Document.Root();
     if (root.HasItems())
         for (TSimpleXmlElem* node : root.Items())
-            if (IsElementNamed(node, KeyTranslator) && GetChildValue(node, KeyName) == Name)
-                return node;
+            if (IsElementNamed(node, KeyTranslator) && !GetChildValue(node, KeyName).empty())
+                translators.push_back(node);
+    return translators;
+}
+
+TSimpleXmlElem* FindService(const TSimpleXml& Document, const std::string& Name)
+{
+    for (TSimpleXmlElem* translator : NamedTranslators(Document))
+        if (GetChildValue(translator, KeyName) == Name)
+            return translator;
     return nullptr;
 }
 
 int ServicePosition(const TSimpleXml& Document, const TSimpleXmlElem* Translator)
 {
-    int position = 0;
-    for (const TSimpleXmlElem* node : Document.Root().Items()) {
-        if (!IsNamedTranslator(node))
-            continue;
-        if (node == Translator)
-            return position;
-        ++position;
-    }
-    return -1;
+    const std::vector<TSimpleXmlElem*> translators = NamedTranslators(Document);
+    const auto found = std::find(translators.begin(), translators.end(), Translator);
+    return found == translators.end() ? -1 : static_cast<int>(found - translators.begin());
 }
 
 void RememberCurrentService(TSimpleXml& Document, int Index)

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 class TSimpleXml;
 class TSimpleXmlElem;
@@ -10,6 +11,9 @@ struct TServiceDefinition;
 // Changes to the configuration document made by adding and removing services. A service made
 // current is remembered through the root's seltrans, which start-up applies after selected.
 
+// The translator elements of Document's root that have a name, in document order: the services
+// the window lists, position for position.
+std::vector<TSimpleXmlElem*> NamedTranslators(const TSimpleXml& Document);
 // The first translator element of Document whose name is Name (letter case counts), or null.
 TSimpleXmlElem* FindService(const TSimpleXml& Document, const std::string& Name);
 inline bool HoldsService(const TSimpleXml& Document, const std::string& Name)

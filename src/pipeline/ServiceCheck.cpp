@@ -4,6 +4,7 @@
 #include "ConfigKeys.h"
 #include "ConfigLookups.h"
 #include "ServiceCall.h"
+#include "ServiceEdits.h"
 #include "SimpleXml.h"
 
 #include <ostream>
@@ -28,13 +29,8 @@ int CheckServices(const std::string& ConfigFileName, std::ostream& Out, const TS
         LoadDefaultConfig(XML);
     int Checked = 0;
     int Failed = 0;
-    TSimpleXmlElem& Root = XML.Root();
-    for (int I = 0; Root.HasItems() && I < Root.Items().Count(); ++I) {
-        const TSimpleXmlElem* Translator = Root.Items().Item(I);
-        // The services the window lists: translator elements with a name.
+    for (const TSimpleXmlElem* Translator : NamedTranslators(XML)) {
         const std::string Name = GetChildValue(Translator, KeyName);
-        if (!IsElementNamed(Translator, KeyTranslator) || Name.empty())
-            continue;
         const std::string Pair = TServiceCall::RememberedPair(Translator);
         const TServiceCallResult Result = Call.Run(Translator, Pair, CheckText);
         ++Checked;
