@@ -2,7 +2,7 @@
 
 #include "HttpText.h"
 
-#include <curl/curl.h>
+#include "CurlLibrary.h"
 
 #include <QMetaObject>
 
@@ -87,18 +87,18 @@ THTTPGetThread::TTransfer::~TTransfer()
     if (File)
         std::fclose(File);
     if (Added)
-        curl_multi_remove_handle(Multi, Easy);
+        Curl().multi_remove_handle(Multi, Easy);
     if (Easy)
-        curl_easy_cleanup(Easy);
+        Curl().easy_cleanup(Easy);
     if (Headers)
-        curl_slist_free_all(Headers);
+        Curl().slist_free_all(Headers);
     if (Multi)
     {
         {
             std::lock_guard<std::mutex> lock(T.FLock);
             T.FWaker = nullptr;
         }
-        curl_multi_cleanup(Multi);
+        Curl().multi_cleanup(Multi);
     }
 }
 
@@ -110,8 +110,8 @@ void THTTPGetThread::TTransfer::Run()
     if (parts.Host.empty())
         return; // nothing to connect to
 
-    Multi = curl_multi_init();
-    Easy = curl_easy_init();
+    Multi = Curl().multi_init();
+    Easy = Curl().easy_init();
     if (!Multi || !Easy)
         throw std::runtime_error("cannot open an internet session");
     {
@@ -122,7 +122,7 @@ void THTTPGetThread::TTransfer::Run()
     // of the temp file's name either.
     const std::string target = parts.Object.substr(0, parts.Object.find('#'));
     SetOptions("http://" + parts.Host + HttpText::EncodeRequestTarget(target));
-    if (curl_multi_add_handle(Multi, Easy) != CURLM_OK)
+    if (Curl().multi_add_handle(Multi, Easy) != CURLM_OK)
         throw std::runtime_error("cannot start the request");
     Added = true;
 
@@ -131,10 +131,10 @@ void THTTPGetThread::TTransfer::Run()
     {
         if (T.Terminated())
             return;
-        if (curl_multi_perform(Multi, &running) != CURLM_OK || !running)
+        if (Curl().multi_perform(Multi, &running) != CURLM_OK || !running)
             break;
         // Terminate() wakes this wait at once.
-        if (curl_multi_poll(Multi, nullptr, 0, 1000, nullptr) != CURLM_OK)
+        if (Curl().multi_poll(Multi, nullptr, 0, 1000, nullptr) != CURLM_OK)
             break;
     }
     if (T.Terminated())
@@ -154,32 +154,32 @@ void THTTPGetThread::TTransfer::Run()
 
 void THTTPGetThread::TTransfer::SetOptions(const std::string& Url)
 {
-    curl_easy_setopt(Easy, CURLOPT_URL, Url.c_str());
-    curl_easy_setopt(Easy, CURLOPT_PROTOCOLS_STR, "http");
-    curl_easy_setopt(Easy, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(Easy, CURLOPT_MAXREDIRS, 10L);
-    curl_easy_setopt(Easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(Easy, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_0));
-    curl_easy_setopt(Easy, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(Easy, CURLOPT_CONNECTTIMEOUT, 60L);
+    Curl().easy_setopt(Easy, CURLOPT_URL, Url.c_str());
+    Curl().easy_setopt(Easy, CURLOPT_PROTOCOLS_STR, "http");
+    Curl().easy_setopt(Easy, CURLOPT_FOLLOWLOCATION, 1L);
+    Curl().easy_setopt(Easy, CURLOPT_MAXREDIRS, 10L);
+    Curl().easy_setopt(Easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    Curl().easy_setopt(Easy, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_0));
+    Curl().easy_setopt(Easy, CURLOPT_NOSIGNAL, 1L);
+    Curl().easy_setopt(Easy, CURLOPT_CONNECTTIMEOUT, 60L);
     // The body arrives in chunks of at most 1025 bytes, each one reported as progress.
-    curl_easy_setopt(Easy, CURLOPT_BUFFERSIZE, 1025L);
+    Curl().easy_setopt(Easy, CURLOPT_BUFFERSIZE, 1025L);
     // Do not wait for a name lookup that is still running when the transfer is stopped.
-    curl_easy_setopt(Easy, CURLOPT_QUICK_EXIT, 1L);
+    Curl().easy_setopt(Easy, CURLOPT_QUICK_EXIT, 1L);
 
     if (!T.FAgent.empty())
-        curl_easy_setopt(Easy, CURLOPT_USERAGENT, OneLine(T.FAgent).c_str());
+        Curl().easy_setopt(Easy, CURLOPT_USERAGENT, OneLine(T.FAgent).c_str());
     if (!T.FReferer.empty())
-        curl_easy_setopt(Easy, CURLOPT_REFERER, OneLine(T.FReferer).c_str());
+        Curl().easy_setopt(Easy, CURLOPT_REFERER, OneLine(T.FReferer).c_str());
     if (!T.FUserName.empty() || !T.FPassword.empty())
     {
-        curl_easy_setopt(Easy, CURLOPT_USERNAME, T.FUserName.c_str());
-        curl_easy_setopt(Easy, CURLOPT_PASSWORD, T.FPassword.c_str());
-        curl_easy_setopt(Easy, CURLOPT_HTTPAUTH, static_cast<long>(CURLAUTH_BASIC));
+        Curl().easy_setopt(Easy, CURLOPT_USERNAME, T.FUserName.c_str());
+        Curl().easy_setopt(Easy, CURLOPT_PASSWORD, T.FPassword.c_str());
+        Curl().easy_setopt(Easy, CURLOPT_HTTPAUTH, static_cast<long>(CURLAUTH_BASIC));
     }
 
     auto add = [this](const std::string& Header) {
-        curl_slist* grown = curl_slist_append(Headers, Header.c_str());
+        curl_slist* grown = Curl().slist_append(Headers, Header.c_str());
         if (!grown)
             throw std::bad_alloc();
         Headers = grown;
@@ -196,16 +196,16 @@ void THTTPGetThread::TTransfer::SetOptions(const std::string& Url)
     if (!T.FPostQuery.empty())
     {
         add("Content-Type: application/x-www-form-urlencoded");
-        curl_easy_setopt(Easy, CURLOPT_POST, 1L);
-        curl_easy_setopt(Easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(T.FPostQuery.size()));
-        curl_easy_setopt(Easy, CURLOPT_POSTFIELDS, T.FPostQuery.data());
+        Curl().easy_setopt(Easy, CURLOPT_POST, 1L);
+        Curl().easy_setopt(Easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(T.FPostQuery.size()));
+        Curl().easy_setopt(Easy, CURLOPT_POSTFIELDS, T.FPostQuery.data());
     }
-    curl_easy_setopt(Easy, CURLOPT_HTTPHEADER, Headers);
+    Curl().easy_setopt(Easy, CURLOPT_HTTPHEADER, Headers);
 
-    curl_easy_setopt(Easy, CURLOPT_HEADERFUNCTION, &TTransfer::HeaderCallback);
-    curl_easy_setopt(Easy, CURLOPT_HEADERDATA, this);
-    curl_easy_setopt(Easy, CURLOPT_WRITEFUNCTION, &TTransfer::WriteCallback);
-    curl_easy_setopt(Easy, CURLOPT_WRITEDATA, this);
+    Curl().easy_setopt(Easy, CURLOPT_HEADERFUNCTION, &TTransfer::HeaderCallback);
+    Curl().easy_setopt(Easy, CURLOPT_HEADERDATA, this);
+    Curl().easy_setopt(Easy, CURLOPT_WRITEFUNCTION, &TTransfer::WriteCallback);
+    Curl().easy_setopt(Easy, CURLOPT_WRITEDATA, this);
 }
 
 size_t THTTPGetThread::TTransfer::HeaderCallback(char* Data, size_t Size, size_t Count, void* User)
@@ -315,7 +315,8 @@ THTTPGetThread::THTTPGetThread(const std::string& AcceptTypes, const std::string
       FBinaryData(BinaryData), FUseCache(UseCache), FOnProgress(std::move(OnProgress)),
       FToFile(ToFile)
 {
-    HttpText::InitCurlOnce();
+    // Loaded at the first banner transfer; the start does not pay for it.
+    Curl();
 }
 
 THTTPGetThread::~THTTPGetThread()
@@ -340,7 +341,7 @@ void THTTPGetThread::Terminate()
         FTerminated = true;
         FSuccess = false;
         if (FWaker)
-            curl_multi_wakeup(static_cast<CURLM*>(FWaker));
+            Curl().multi_wakeup(static_cast<CURLM*>(FWaker));
     }
     FSyncDone.notify_all();
 }

@@ -1,9 +1,5 @@
 #include "HttpText.h"
 
-#include <curl/curl.h>
-
-#include <mutex>
-
 namespace HttpText
 {
 
@@ -14,12 +10,6 @@ char LowerAscii(char C)
     return C >= 'A' && C <= 'Z' ? static_cast<char>(C - 'A' + 'a') : C;
 }
 } // namespace
-
-void InitCurlOnce()
-{
-    static std::once_flag Once;
-    std::call_once(Once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
 
 bool StartsWithNoCase(std::string_view Text, std::string_view Prefix)
 {

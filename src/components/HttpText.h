@@ -8,9 +8,6 @@
 namespace HttpText
 {
 
-// Initialises libcurl for the whole process the first time it is called; safe from any thread.
-void InitCurlOnce();
-
 // Whether Text begins with Prefix, letters compared without regard to case (a to z only).
 bool StartsWithNoCase(std::string_view Text, std::string_view Prefix);
 

@@ -4,7 +4,7 @@
 #include "HttpText.h"
 
 #include <arpa/inet.h>
-#include <curl/curl.h>
+#include "CurlLibrary.h"
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -236,8 +236,8 @@ TMultiHttpThread::~TMultiHttpThread()
 {
     Join();
     if (FEasy)
-        curl_easy_cleanup(FEasy);
-    curl_slist_free_all(FHeaders);
+        Curl().easy_cleanup(FEasy);
+    Curl().slist_free_all(FHeaders);
     DropBody();
 }
 
@@ -280,66 +280,66 @@ std::string TMultiHttpThread::Prepare()
     std::string Host = Rest.substr(0, Slash);
     std::string Path = Slash == std::string::npos ? std::string() : Rest.substr(Slash + 1);
     if (Host.empty())
-        return curl_url_strerror(CURLUE_NO_HOST);
+        return Curl().url_strerror(CURLUE_NO_HOST);
     if (!IsPlainHost(Host))
-        return curl_url_strerror(CURLUE_BAD_HOSTNAME);
+        return Curl().url_strerror(CURLUE_BAD_HOSTNAME);
     std::string Address = (Tls ? "https://" : "http://") + Host + "/" + EncodeRequestTarget(Path);
 
-    CURLU* Parsed = curl_url();
+    CURLU* Parsed = Curl().url();
     if (!Parsed)
-        return curl_easy_strerror(CURLE_OUT_OF_MEMORY);
-    CURLUcode UrlResult = curl_url_set(Parsed, CURLUPART_URL, Address.c_str(), CURLU_PATH_AS_IS);
-    curl_url_cleanup(Parsed);
+        return Curl().easy_strerror(CURLE_OUT_OF_MEMORY);
+    CURLUcode UrlResult = Curl().url_set(Parsed, CURLUPART_URL, Address.c_str(), CURLU_PATH_AS_IS);
+    Curl().url_cleanup(Parsed);
     if (UrlResult != CURLUE_OK)
-        return curl_url_strerror(UrlResult);
+        return Curl().url_strerror(UrlResult);
 
-    FEasy = curl_easy_init();
+    FEasy = Curl().easy_init();
     if (!FEasy)
-        return curl_easy_strerror(CURLE_FAILED_INIT);
-    curl_easy_setopt(FEasy, CURLOPT_URL, Address.c_str());
-    curl_easy_setopt(FEasy, CURLOPT_PATH_AS_IS, 1L);
-    curl_easy_setopt(FEasy, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(FEasy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(FEasy, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(FEasy, CURLOPT_HTTP_VERSION, (long)CURL_HTTP_VERSION_1_0);
-    curl_easy_setopt(FEasy, CURLOPT_USERAGENT, FAgent.c_str());
+        return Curl().easy_strerror(CURLE_FAILED_INIT);
+    Curl().easy_setopt(FEasy, CURLOPT_URL, Address.c_str());
+    Curl().easy_setopt(FEasy, CURLOPT_PATH_AS_IS, 1L);
+    Curl().easy_setopt(FEasy, CURLOPT_PROTOCOLS_STR, "http,https");
+    Curl().easy_setopt(FEasy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    Curl().easy_setopt(FEasy, CURLOPT_NOSIGNAL, 1L);
+    Curl().easy_setopt(FEasy, CURLOPT_HTTP_VERSION, (long)CURL_HTTP_VERSION_1_0);
+    Curl().easy_setopt(FEasy, CURLOPT_USERAGENT, FAgent.c_str());
     if (!FReferer.empty())
-        curl_easy_setopt(FEasy, CURLOPT_REFERER, FReferer.c_str());
+        Curl().easy_setopt(FEasy, CURLOPT_REFERER, FReferer.c_str());
     if (!FUserName.empty() || !FPassword.empty()) {
         // Sent only once the server asks for them, in the scheme it asks for.
-        curl_easy_setopt(FEasy, CURLOPT_USERNAME, FUserName.c_str());
-        curl_easy_setopt(FEasy, CURLOPT_PASSWORD, FPassword.c_str());
-        curl_easy_setopt(FEasy, CURLOPT_HTTPAUTH, (long)CURLAUTH_ANY);
+        Curl().easy_setopt(FEasy, CURLOPT_USERNAME, FUserName.c_str());
+        Curl().easy_setopt(FEasy, CURLOPT_PASSWORD, FPassword.c_str());
+        Curl().easy_setopt(FEasy, CURLOPT_HTTPAUTH, (long)CURLAUTH_ANY);
     }
     std::vector<std::string> HeaderLines = {"Pragma: no-cache", "Cache-Control: no-cache", "Accept:"};
     HeaderLines.insert(HeaderLines.end(), FExtraHeaders.begin(), FExtraHeaders.end());
     for (const std::string& Header : HeaderLines) {
-        curl_slist* List = curl_slist_append(FHeaders, Header.c_str());
+        curl_slist* List = Curl().slist_append(FHeaders, Header.c_str());
         if (!List)
-            return curl_easy_strerror(CURLE_OUT_OF_MEMORY);
+            return Curl().easy_strerror(CURLE_OUT_OF_MEMORY);
         FHeaders = List;
     }
-    curl_easy_setopt(FEasy, CURLOPT_HTTPHEADER, FHeaders);
+    Curl().easy_setopt(FEasy, CURLOPT_HTTPHEADER, FHeaders);
     if (FMethod == "POST") {
-        curl_easy_setopt(FEasy, CURLOPT_POSTFIELDSIZE_LARGE, (curl_off_t)FPostData.size());
-        curl_easy_setopt(FEasy, CURLOPT_POSTFIELDS, FPostData.data());
+        Curl().easy_setopt(FEasy, CURLOPT_POSTFIELDSIZE_LARGE, (curl_off_t)FPostData.size());
+        Curl().easy_setopt(FEasy, CURLOPT_POSTFIELDS, FPostData.data());
     }
-    curl_easy_setopt(FEasy, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(FEasy, CURLOPT_MAXREDIRS, (long)MaxRedirects);
-    curl_easy_setopt(FEasy, CURLOPT_CONNECTTIMEOUT_MS, (long)FConnectTimeout);
+    Curl().easy_setopt(FEasy, CURLOPT_FOLLOWLOCATION, 1L);
+    Curl().easy_setopt(FEasy, CURLOPT_MAXREDIRS, (long)MaxRedirects);
+    Curl().easy_setopt(FEasy, CURLOPT_CONNECTTIMEOUT_MS, (long)FConnectTimeout);
 
-    curl_easy_setopt(FEasy, CURLOPT_OPENSOCKETFUNCTION, &OpenSocketCallback);
-    curl_easy_setopt(FEasy, CURLOPT_OPENSOCKETDATA, this);
-    curl_easy_setopt(FEasy, CURLOPT_PREREQFUNCTION, &PrereqCallback);
-    curl_easy_setopt(FEasy, CURLOPT_PREREQDATA, this);
+    Curl().easy_setopt(FEasy, CURLOPT_OPENSOCKETFUNCTION, &OpenSocketCallback);
+    Curl().easy_setopt(FEasy, CURLOPT_OPENSOCKETDATA, this);
+    Curl().easy_setopt(FEasy, CURLOPT_PREREQFUNCTION, &PrereqCallback);
+    Curl().easy_setopt(FEasy, CURLOPT_PREREQDATA, this);
     // The debug channel is the only place that tells when the request has gone out.
-    curl_easy_setopt(FEasy, CURLOPT_VERBOSE, 1L);
-    curl_easy_setopt(FEasy, CURLOPT_DEBUGFUNCTION, &DebugCallback);
-    curl_easy_setopt(FEasy, CURLOPT_DEBUGDATA, this);
-    curl_easy_setopt(FEasy, CURLOPT_HEADERFUNCTION, &HeaderCallback);
-    curl_easy_setopt(FEasy, CURLOPT_HEADERDATA, this);
-    curl_easy_setopt(FEasy, CURLOPT_WRITEFUNCTION, &WriteCallback);
-    curl_easy_setopt(FEasy, CURLOPT_WRITEDATA, this);
+    Curl().easy_setopt(FEasy, CURLOPT_VERBOSE, 1L);
+    Curl().easy_setopt(FEasy, CURLOPT_DEBUGFUNCTION, &DebugCallback);
+    Curl().easy_setopt(FEasy, CURLOPT_DEBUGDATA, this);
+    Curl().easy_setopt(FEasy, CURLOPT_HEADERFUNCTION, &HeaderCallback);
+    Curl().easy_setopt(FEasy, CURLOPT_HEADERDATA, this);
+    Curl().easy_setopt(FEasy, CURLOPT_WRITEFUNCTION, &WriteCallback);
+    Curl().easy_setopt(FEasy, CURLOPT_WRITEDATA, this);
     return {};
 }
 
@@ -348,15 +348,15 @@ void TMultiHttpThread::Abort()
     FAbort = true;
     std::lock_guard<std::mutex> Guard(FMultiLock);
     if (FMulti)
-        curl_multi_wakeup(FMulti);
+        Curl().multi_wakeup(FMulti);
 }
 
 void TMultiHttpThread::Execute()
 {
     CURLcode Result = Transfer();
-    curl_easy_cleanup(FEasy);
+    Curl().easy_cleanup(FEasy);
     FEasy = nullptr;
-    curl_slist_free_all(FHeaders);
+    Curl().slist_free_all(FHeaders);
     FHeaders = nullptr;
     Finish(Result);
     // A false return means the grabber is going away: nothing may touch it any more.
@@ -369,7 +369,7 @@ CURLcode TMultiHttpThread::Transfer()
     FRound.Resolving = true;
     PostEvent(&TMultiHttpGrabber::OnResolvingName);
 
-    CURLM* Multi = curl_multi_init();
+    CURLM* Multi = Curl().multi_init();
     if (!Multi)
         return CURLE_OUT_OF_MEMORY;
     {
@@ -377,20 +377,20 @@ CURLcode TMultiHttpThread::Transfer()
         FMulti = Multi;
     }
     CURLcode Result = CURLE_OK;
-    if (curl_multi_add_handle(Multi, FEasy) != CURLM_OK) {
+    if (Curl().multi_add_handle(Multi, FEasy) != CURLM_OK) {
         Result = CURLE_OUT_OF_MEMORY;
     } else {
         // Our own loop rather than curl_easy_perform: it lets the owner wake us to abort, and it
         // applies the idle time-out, which curl has no exact equivalent for.
         for (;;) {
             int Running = 0;
-            if (curl_multi_perform(Multi, &Running) != CURLM_OK) {
+            if (Curl().multi_perform(Multi, &Running) != CURLM_OK) {
                 Result = CURLE_RECV_ERROR;
                 break;
             }
             if (Running == 0) {
                 int Left = 0;
-                while (CURLMsg* Message = curl_multi_info_read(Multi, &Left))
+                while (CURLMsg* Message = Curl().multi_info_read(Multi, &Left))
                     if (Message->msg == CURLMSG_DONE)
                         Result = Message->data.result;
                 break;
@@ -407,15 +407,15 @@ CURLcode TMultiHttpThread::Transfer()
                 break;
             }
             int Wait = (int)std::min<long long>(1000, FIdleTimeout - Idle.count());
-            curl_multi_poll(Multi, nullptr, 0, Wait, nullptr);
+            Curl().multi_poll(Multi, nullptr, 0, Wait, nullptr);
         }
-        curl_multi_remove_handle(Multi, FEasy);
+        Curl().multi_remove_handle(Multi, FEasy);
     }
     {
         std::lock_guard<std::mutex> Guard(FMultiLock);
         FMulti = nullptr;
     }
-    curl_multi_cleanup(Multi);
+    Curl().multi_cleanup(Multi);
     return Result;
 }
 
@@ -448,7 +448,7 @@ void TMultiHttpThread::Finish(CURLcode Result)
     if (!HandOverBlocks(true, Result == CURLE_OK))
         return;
     if (Result != CURLE_OK && Received == 0 && Failure.empty())
-        Failure = curl_easy_strerror(Result);
+        Failure = Curl().easy_strerror(Result);
 }
 
 bool TMultiHttpThread::RaiseProgress(int32_t Position)
@@ -623,16 +623,16 @@ std::string TMultiHttpThread::ResolveLocation(const std::string& Location) const
 {
     std::string Result = Location;
     char* Current = nullptr;
-    curl_easy_getinfo(FEasy, CURLINFO_EFFECTIVE_URL, &Current);
-    CURLU* Parsed = curl_url();
-    if (Parsed && Current && curl_url_set(Parsed, CURLUPART_URL, Current, CURLU_PATH_AS_IS) == CURLUE_OK
-        && curl_url_set(Parsed, CURLUPART_URL, Location.c_str(), CURLU_PATH_AS_IS) == CURLUE_OK) {
+    Curl().easy_getinfo(FEasy, CURLINFO_EFFECTIVE_URL, &Current);
+    CURLU* Parsed = Curl().url();
+    if (Parsed && Current && Curl().url_set(Parsed, CURLUPART_URL, Current, CURLU_PATH_AS_IS) == CURLUE_OK
+        && Curl().url_set(Parsed, CURLUPART_URL, Location.c_str(), CURLU_PATH_AS_IS) == CURLUE_OK) {
         char* Joined = nullptr;
-        if (curl_url_get(Parsed, CURLUPART_URL, &Joined, 0) == CURLUE_OK && Joined)
+        if (Curl().url_get(Parsed, CURLUPART_URL, &Joined, 0) == CURLUE_OK && Joined)
             Result = Joined;
-        curl_free(Joined);
+        Curl().free(Joined);
     }
-    curl_url_cleanup(Parsed);
+    Curl().url_cleanup(Parsed);
     return Result;
 }
 
@@ -726,13 +726,14 @@ TMultiHttpGrabber::~TMultiHttpGrabber()
 
 void TMultiHttpGrabber::Download(int32_t UserData)
 {
-    // The transfer library (and its TLS library) is set up at the first download, not when the
-    // window creates its grabber: a program start that fetches nothing does not pay for it.
-    HttpText::InitCurlOnce();
     ReapFinished();
     // Nothing is thrown to the caller: every way this can fail ends in OnError.
     std::string Error;
     try {
+        // The transfer library (and its TLS library) is loaded at the first download, not when
+        // the window creates its grabber: a program start that fetches nothing does not pay for
+        // it, and one without the library fails only here.
+        Curl();
         auto Thread = std::make_unique<TMultiHttpThread>(*this, UserData);
         Error = Thread->Prepare();
         if (Error.empty()) {

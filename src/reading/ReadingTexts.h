@@ -10,3 +10,6 @@ inline std::string MissingLanguageText(const std::string& TesseractName)
     return "Read as English: the package tesseract-ocr-" + TesseractName + " adds the language " +
            TesseractName + ".";
 }
+
+// The reading engine's library is not installed.
+inline constexpr const char* ReadingMissingText = "Screen reading needs the package libtesseract5.";

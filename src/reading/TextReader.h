@@ -6,6 +6,8 @@
 #include <memory>
 #include <string>
 
+class TReadingEngine;
+
 // Text as Tesseract gives it, made into text to translate: the lines of one paragraph (a line
 // wrapped on the screen) joined by one blank, paragraphs by "\n", blanks at the ends removed.
 std::string ParagraphText(const std::string& Lines);
@@ -25,7 +27,7 @@ public:
     // The text of the picture as ParagraphText gives it; empty when the picture holds no text.
     // Language is a Tesseract name ("eng"). Cancel, when given and set
     // while reading, stops the reading early (the text then is whatever was read). Throws
-    // std::runtime_error when the engine cannot be loaded for Language.
+    // std::runtime_error when the engine, or its data for Language, cannot be loaded.
     std::string Read(const TPixelBuffer& Buffer, const std::string& Language,
                      const std::atomic<bool>* Cancel = nullptr);
 
@@ -33,9 +35,7 @@ public:
     const std::string& LoadedLanguage() const { return FLanguage; }
 
 private:
-    struct TEngine;
-
     std::string FTessdata;
     std::string FLanguage;
-    std::unique_ptr<TEngine> FEngine;
+    std::unique_ptr<TReadingEngine> FEngine;
 };
