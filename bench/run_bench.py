@@ -79,10 +79,12 @@ def quiet_environment(home):
 
 
 def start_up(programs, runs):
-    """For each program, the median milliseconds from process start to the window shown and the
-    median resident kB then. The programs take turns, so a busy moment hits all of them alike."""
+    """For each program, the medians from process start to the window shown (ms), and of the
+    resident and proportional set sizes then (kB). The programs take turns, so a busy moment hits
+    all of them alike."""
     times = {p: [] for p in programs}
     memory = {p: [] for p in programs}
+    shared = {p: [] for p in programs}
     with tempfile.TemporaryDirectory() as home, tempfile.TemporaryDirectory() as work:
         # A first start would ask whether to start with the logon; answer it beforehand.
         os.makedirs(os.path.join(home, "Halvark"), exist_ok=True)
@@ -101,7 +103,43 @@ def start_up(programs, runs):
                 if round > 0:
                     times[program].append((int(fields[0][1]) - start) / 1e6)
                     memory[program].append(int(fields[0][2]))
-    return [(statistics.median(times[p]), statistics.median(memory[p])) for p in programs]
+                    shared[program].append(int(fields[0][3]))
+    return [(statistics.median(times[p]), statistics.median(memory[p]), statistics.median(shared[p]))
+            for p in programs]
+
+
+def loader_cycles(program, runs=7):
+    """The median of the dynamic loader's own count of cycles spent starting the program."""
+    counts = []
+    with tempfile.TemporaryDirectory() as home, tempfile.TemporaryDirectory() as work:
+        os.makedirs(os.path.join(home, "Halvark"), exist_ok=True)
+        with open(os.path.join(home, "Halvark", "Parlino.conf"), "w") as f:
+            f.write("[General]\nAskStartup=0\n")
+        env = dict(quiet_environment(home), LD_DEBUG="statistics")
+        for _ in range(runs):
+            done = subprocess.run([program], cwd=work, env=env, capture_output=True, text=True,
+                                  timeout=60)
+            found = re.search(r"total startup time in dynamic loader: (\d+) cycles", done.stderr)
+            if found:
+                counts.append(int(found.group(1)))
+    if not counts:
+        raise RuntimeError(f"{program}: the loader reported no statistics")
+    return statistics.median(counts)
+
+
+def first_use(capability, runs=5):
+    """Medians of the first use of a capability in a fresh process and of a warm use after it (ms)."""
+    first, warm = [], []
+    for _ in range(runs):
+        done = subprocess.run([os.path.join(BENCH, "programs", "first_use"), capability],
+                              env=dict(os.environ, QT_QPA_PLATFORM="offscreen"),
+                              capture_output=True, text=True, timeout=120)
+        words = done.stdout.split()
+        if done.returncode != 0 or len(words) < 4:
+            raise RuntimeError(f"first_use {capability} failed: {done.stderr.strip()}")
+        first.append(float(words[1]))
+        warm.append(float(words[3]))
+    return statistics.median(first), statistics.median(warm)
 
 
 def enter_to_result(program="enter_to_result"):
@@ -169,17 +207,43 @@ def main():
         rows.append((f"Soak of 10,000 translations, {label}", mib(kb(soak, key)), "-", "-", "-",
                      "(reported)", "-"))
 
+    # Start-up against the floor (the same widgets, menus and tray icon, and nothing else) and
+    # against a bare window.
+    parlino = os.path.join(BUILD, "parlino")
+    floor = os.path.join(BENCH, "programs", "floor_same_widgets")
     try:
-        (ours_t, ours_m), (peer_t, peer_m) = start_up(
-            [os.path.join(BUILD, "parlino"), os.path.join(BENCH, "programs", "peer_empty_window")],
-            STARTUP_RUNS)
+        (ours_t, ours_m, ours_p), (floor_t, floor_m, floor_p), (peer_t, peer_m, _) = start_up(
+            [parlino, floor, os.path.join(BENCH, "programs", "peer_empty_window")], STARTUP_RUNS)
+        row("Start-up to window shown", ms(ours_t), "same widgets", ms(floor_t), ours_t / floor_t,
+            "<= 1.2 x", lambda r: r <= 1.2)
+        row("Resident memory then", f"{ours_m / 1024:.1f} MB", "same widgets",
+            f"{floor_m / 1024:.1f} MB", ours_m / floor_m, "<= 1.2 x", lambda r: r <= 1.2)
+        row("Proportional set size then", f"{ours_p / 1024:.1f} MB", "same widgets",
+            f"{floor_p / 1024:.1f} MB", ours_p / floor_p, "(reported)", None)
         row("Start-up to window shown", ms(ours_t), "empty Qt window", ms(peer_t), ours_t / peer_t,
             "<= 1.3 x", lambda r: r <= 1.3)
         row("Resident memory then", f"{ours_m / 1024:.1f} MB", "empty Qt window",
             f"{peer_m / 1024:.1f} MB", ours_m / peer_m, "<= 1.3 x", lambda r: r <= 1.3)
     except (RuntimeError, OSError, subprocess.SubprocessError) as error:
         print(f"start-up: {error}", file=sys.stderr)
-        row("Start-up to window shown", None, "empty Qt window", None, None, "<= 1.3 x", None)
+        row("Start-up to window shown", None, "same widgets", None, None, "<= 1.2 x", None)
+    try:
+        ours, peer = loader_cycles(parlino), loader_cycles(floor)
+        row("Dynamic loader at start", f"{ours / 1e6:.1f} M cycles", "same widgets",
+            f"{peer / 1e6:.1f} M cycles", ours / peer, "(reported)", None)
+    except (RuntimeError, OSError, subprocess.SubprocessError) as error:
+        print(f"loader: {error}", file=sys.stderr)
+        row("Dynamic loader at start", None, "same widgets", None, None, "(reported)", None)
+
+    # What the first use of a capability adds once, its library being opened then.
+    for capability, label in (("request", "First request (libcurl)"), ("reading", "First reading (Tesseract)")):
+        try:
+            first, warm = first_use(capability)
+            rows.append((label, ms(first), "warm use", ms(warm), f"+{first - warm:.2f} ms once",
+                         "(reported)", "-"))
+        except (RuntimeError, OSError, subprocess.SubprocessError) as error:
+            print(f"first use: {error}", file=sys.stderr)
+            row(label, None, "warm use", None, None, "(reported)", None)
 
     try:
         enter, curl_ms = enter_to_result()

@@ -27,8 +27,8 @@ set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-# The runtime libraries come from what the program is linked against (dpkg-shlibdeps), Tesseract's
-# library among them.
+# The runtime libraries come from what the program and its plugins are linked against
+# (dpkg-shlibdeps): libcurl and Tesseract through the plugins opened at their first use.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # https services need the certificate store, which libcurl itself only recommends.
 # The local engine and its English-Spanish pair make "Add a service > Apertium" work at once:

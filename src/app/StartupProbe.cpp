@@ -14,21 +14,23 @@
 namespace
 {
 
-long ResidentKilobytes()
+// The kilobytes on the line of File that starts with Field ("VmRSS:"); -1 when there is none.
+long Kilobytes(const char* File, const char* Field)
 {
-    long Kilobytes = -1;
-    if (std::FILE* Status = std::fopen("/proc/self/status", "r"))
+    long Result = -1;
+    if (std::FILE* Stream = std::fopen(File, "r"))
     {
         char Line[256];
-        while (std::fgets(Line, sizeof Line, Status))
-            if (std::strncmp(Line, "VmRSS:", 6) == 0)
+        const std::size_t Length = std::strlen(Field);
+        while (std::fgets(Line, sizeof Line, Stream))
+            if (std::strncmp(Line, Field, Length) == 0)
             {
-                Kilobytes = std::strtol(Line + 6, nullptr, 10);
+                Result = std::strtol(Line + Length, nullptr, 10);
                 break;
             }
-        std::fclose(Status);
+        std::fclose(Stream);
     }
-    return Kilobytes;
+    return Result;
 }
 
 } // namespace
@@ -60,9 +62,9 @@ bool TStartupProbe::eventFilter(QObject* Watched, QEvent* Event)
             QTimer::singleShot(0, this, [] {
                 timespec Now{};
                 clock_gettime(CLOCK_REALTIME, &Now);
-                std::printf("shown %lld %ld\n",
+                std::printf("shown %lld %ld %ld\n",
                             static_cast<long long>(Now.tv_sec) * 1000000000LL + Now.tv_nsec,
-                            ResidentKilobytes());
+                            Kilobytes("/proc/self/status", "VmRSS:"), Kilobytes("/proc/self/smaps_rollup", "Pss:"));
                 std::fflush(stdout);
                 // Not quit(): that asks the windows to close first, and a window that only
                 // minimises (no tray) would keep the run going.

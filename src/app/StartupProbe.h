@@ -6,8 +6,8 @@ class QWidget;
 
 // For measuring start-up from outside: when the environment variable PARLINO_STARTUP_PROBE is
 // set, the first time the window is exposed on the screen one line goes to standard output,
-// "shown <CLOCK_REALTIME in ns> <resident set in kB>", and the program quits. Without the variable
-// nothing is watched.
+// "shown <CLOCK_REALTIME in ns> <resident set in kB> <proportional set in kB>", and the program
+// quits. Without the variable nothing is watched.
 class TStartupProbe : public QObject
 {
 public:

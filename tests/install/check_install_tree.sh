@@ -24,6 +24,10 @@ install)
     rm -rf "$prefix"
     "${CMAKE:-cmake}" --install "$build" --prefix "$prefix" >/dev/null || fail "cmake --install failed"
     [ -x "$prefix/bin/parlino" ] || fail "bin/parlino missing or not executable"
+    # The libraries opened at their first use come with the program, in its library folder.
+    for plugin in parlino-curl.so parlino-reading.so; do
+        ls "$prefix"/lib*/parlino/$plugin >/dev/null 2>&1 || fail "lib/parlino/$plugin missing"
+    done
     entry=$prefix/share/applications/parlino.desktop
     [ -f "$entry" ] || fail "share/applications/parlino.desktop missing"
     # The menu entry must start the installed program and name the installed icon.

@@ -1,0 +1,88 @@
+// The first use of a capability whose library is opened then, against a warm use in the same
+// process: "first_use request" (the grabber over loopback, libcurl and its TLS stack) or
+// "first_use reading" (a screen area read with Tesseract). Prints "first <ms> warm <ms>".
+#include "LoopbackHttpServer.h"
+#include "MultiHttpGrabber.h"
+#include "PumpDispatcher.h"
+#include "ReadingLanguage.h"
+#include "TextReader.h"
+
+#include <QFont>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <string>
+
+namespace {
+
+double Milliseconds(const std::function<bool()>& Use)
+{
+    const auto start = std::chrono::steady_clock::now();
+    if (!Use())
+        return -1;
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+int Request()
+{
+    TLoopbackHttpServer server;
+    server.SetResponse("/tr", TLoopbackResponse::Ok("<textarea name=q>Hallo</textarea>"));
+    auto dispatcher = std::make_shared<TPumpDispatcher>();
+    TMultiHttpGrabber grabber(dispatcher);
+    grabber.OutputMode = omStream;
+    grabber.Url = server.Url("/tr");
+    bool done = false;
+    grabber.OnDoneStream = [&](TMultiHttpGrabber*, int32_t, std::string&, int32_t, const std::string&) { done = true; };
+    const auto request = [&] {
+        done = false;
+        grabber.Download(0);
+        return dispatcher->PumpUntil([&] { return done; }, std::chrono::seconds(10));
+    };
+    const double first = Milliseconds(request);
+    const double warm = Milliseconds(request);
+    std::printf("first %.3f warm %.3f\n", first, warm);
+    return first < 0 || warm < 0;
+}
+
+int Reading(int argc, char** argv)
+{
+    QGuiApplication app(argc, argv);
+    QImage image(600, 60, QImage::Format_RGBX8888);
+    image.fill(QColor(240, 240, 240));
+    {
+        QPainter painter(&image);
+        QFont font(QStringLiteral("DejaVu Sans"));
+        font.setPixelSize(13);
+        painter.setFont(font);
+        painter.setPen(QColor(20, 20, 20));
+        painter.drawText(QRect(10, 6, 580, 24), Qt::AlignLeft | Qt::AlignVCenter,
+                         QStringLiteral("The settings could not be saved because the folder"));
+        painter.drawText(QRect(10, 30, 580, 24), Qt::AlignLeft | Qt::AlignVCenter,
+                         QStringLiteral("is not writable. Choose another folder."));
+    }
+    const TPixelBuffer buffer{image.constBits(), image.width(), image.height(), static_cast<int>(image.bytesPerLine()),
+                              TPixelFormat::Rgbx32};
+    TTextReader reader(TessdataFolder());
+    const auto read = [&] { return !reader.Read(buffer, "eng").empty(); };
+    const double first = Milliseconds(read);
+    const double warm = Milliseconds(read);
+    std::printf("first %.3f warm %.3f\n", first, warm);
+    return first < 0 || warm < 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc > 1 && std::strcmp(argv[1], "request") == 0)
+        return Request();
+    if (argc > 1 && std::strcmp(argv[1], "reading") == 0)
+        return Reading(argc, argv);
+    std::fprintf(stderr, "usage: first_use request|reading\n");
+    return 2;
+}

@@ -1,0 +1,214 @@
+#include "LoopService.h"
+#include "LoopbackHttpServer.h"
+#include "ScreenTextLines.h"
+#include "TempDir.h"
+#include "XGrabProbe.h"
+#include "XServer.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QPainter>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QTest>
+#include <QWidget>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+// The built program pays at start for its window alone: each library that only a command needs is
+// loaded by that command's first use, as /proc/<pid>/maps of the real program shows.
+
+namespace {
+
+constexpr int TimeoutMs = 30000;
+
+// Each library that a capability brings, as its file shows in the maps, and the first use that
+// loads it. A capability loaded at its first use adds its rows here, and its use below.
+struct TLazyLibrary
+{
+    const char* Mapped;
+    const char* Use;
+};
+const TLazyLibrary LazyLibraries[] = {
+    {"/parlino-curl.so", "request"},
+    {"/libcurl.so", "request"},
+    {"/libssl.so", "request"},
+    {"/libgnutls.so", "request"},
+    {"/parlino-reading.so", "reading"},
+    {"/libtesseract.so", "reading"},
+    {"/liblept.so", "reading"},
+};
+
+// Another program's window showing known lines, for the reading to find text in.
+class TTextWindow : public QWidget
+{
+public:
+    TTextWindow() : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint)
+    {
+        setGeometry(40, 520, 620, ScreenTextHeight());
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        PaintScreenTextLines(painter, rect());
+    }
+};
+
+class LazyLibrariesX11Test : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        SKIP_WITHOUT_X_SERVER();
+        const QString root = QString::fromStdString(Dir.Path());
+        for (const char* sub : {"run", "config/Halvark", "work", "lone"})
+            ASSERT_TRUE(QDir().mkpath(root + "/" + sub));
+        QFile::setPermissions(root + "/run", QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        WriteFileBytes(Dir.File("config/Halvark/Parlino.conf"), "[General]\nAskStartup=0\n");
+        WriteFileBytes(Dir.File("work/config.xml"), LoopConfig(Server.Url("/tr")));
+        Server.SetResponse("/tr", TLoopbackResponse::Ok(Answer("Hallo")));
+        Env = QProcessEnvironment::systemEnvironment();
+        Env.insert("QT_QPA_PLATFORM", "xcb");
+        Env.insert("DISPLAY", QString::fromStdString(TestXServer()->Display()));
+        Env.insert("XDG_RUNTIME_DIR", root + "/run");
+        Env.insert("XDG_CONFIG_HOME", root + "/config");
+        Env.remove("WAYLAND_DISPLAY");
+    }
+
+    void TearDown() override
+    {
+        for (QProcess* p : {&First, &Later})
+            if (p->state() != QProcess::NotRunning) {
+                p->kill();
+                p->waitForFinished(TimeoutMs);
+            }
+    }
+
+    void Start(QProcess& P, const QStringList& Arguments = {})
+    {
+        P.setProcessEnvironment(Env);
+        P.setWorkingDirectory(QString::fromStdString(Dir.File("work")));
+        P.start(PARLINO_PROGRAM, Arguments);
+        ASSERT_TRUE(P.waitForStarted(TimeoutMs));
+    }
+
+    // A later start hands Arguments over to the running Parlino.
+    void HandOver(const QStringList& Arguments)
+    {
+        Start(Later, Arguments);
+        ASSERT_TRUE(Later.waitForFinished(TimeoutMs));
+        EXPECT_EQ(Later.exitCode(), 0) << Later.readAllStandardError().toStdString();
+    }
+
+    std::string Maps() const
+    {
+        QFile maps(QStringLiteral("/proc/%1/maps").arg(First.processId()));
+        return maps.open(QIODevice::ReadOnly) ? maps.readAll().toStdString() : std::string();
+    }
+
+    bool Mapped(const char* Library) const { return Maps().find(Library) != std::string::npos; }
+
+    // Waits until P's window is on the screen.
+    static bool WindowShown(const QProcess& P)
+    {
+        QElapsedTimer clock;
+        clock.start();
+        const std::vector<std::string> search = {"search", "--onlyvisible", "--pid", std::to_string(P.processId())};
+        while (!TestXServer()->Xdotool(search)) {
+            if (P.state() != QProcess::Running || clock.elapsed() > TimeoutMs)
+                return false;
+            QTest::qWait(50);
+        }
+        return true;
+    }
+
+    // Waits until the first use's libraries are mapped; the uses before it stay loaded and the
+    // ones after it are still not.
+    void ExpectLoadedThrough(const std::string& Use, const std::vector<std::string>& Later)
+    {
+        QElapsedTimer clock;
+        clock.start();
+        const auto allMapped = [&] {
+            for (const TLazyLibrary& library : LazyLibraries)
+                if (Use == library.Use && !Mapped(library.Mapped))
+                    return false;
+            return true;
+        };
+        while (!allMapped() && clock.elapsed() < TimeoutMs)
+            QTest::qWait(50);
+        for (const TLazyLibrary& library : LazyLibraries) {
+            const bool later = std::find(Later.begin(), Later.end(), library.Use) != Later.end();
+            EXPECT_EQ(Mapped(library.Mapped), !later) << library.Mapped << " after the first " << Use;
+        }
+    }
+
+    TTempDir Dir;
+    TLoopbackHttpServer Server;
+    QProcessEnvironment Env;
+    QProcess First;
+    QProcess Later;
+};
+
+} // namespace
+
+TEST_F(LazyLibrariesX11Test, EachLibraryIsLoadedByTheFirstUseThatNeedsIt)
+{
+    TTextWindow text;
+    text.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&text));
+
+    Start(First);
+    // Started: its window is on the screen.
+    ASSERT_TRUE(WindowShown(First));
+    ASSERT_NE(Maps().find("libQt6Widgets.so"), std::string::npos);
+    for (const TLazyLibrary& library : LazyLibraries)
+        EXPECT_FALSE(Mapped(library.Mapped)) << library.Mapped << " is loaded at start";
+
+    HandOver({"--translate", "Hello"});
+    ExpectLoadedThrough("request", {"reading"});
+    EXPECT_EQ(Server.RequestCount(), 1u);
+
+    HandOver({"--translate-screen"});
+    QElapsedTimer clock;
+    clock.start();
+    while (!XInputGrabbed(TestXServer()->Display()) && clock.elapsed() < TimeoutMs)
+        QTest::qWait(50);
+    ASSERT_TRUE(XInputGrabbed(TestXServer()->Display())) << "the overlay never took the pointer";
+    const QRect area = text.geometry();
+    ASSERT_TRUE(TestXServer()->MovePointer(area.left(), area.top()));
+    ASSERT_TRUE(TestXServer()->PressButton(1));
+    ASSERT_TRUE(TestXServer()->MovePointer(area.center().x(), area.center().y()));
+    ASSERT_TRUE(TestXServer()->MovePointer(area.right(), area.bottom()));
+    ASSERT_TRUE(TestXServer()->ReleaseButton(1));
+    ExpectLoadedThrough("reading", {});
+}
+
+TEST_F(LazyLibrariesX11Test, AMissingLibraryIsAnErrorOfTheCommandThatNeedsIt)
+{
+    // The program alone, without the plugins that bring its libraries.
+    const std::string lone = Dir.File("lone/parlino");
+    ASSERT_TRUE(QFile::copy(PARLINO_PROGRAM, QString::fromStdString(lone)));
+
+    QProcess print;
+    print.setProcessEnvironment(Env);
+    print.setWorkingDirectory(QString::fromStdString(Dir.File("work")));
+    print.start(QString::fromStdString(lone), {"--print", "Hello"});
+    ASSERT_TRUE(print.waitForFinished(TimeoutMs));
+    EXPECT_NE(print.exitCode(), 0);
+    EXPECT_NE(print.readAllStandardError().toStdString().find("Requests need the package libcurl4."), std::string::npos);
+    EXPECT_EQ(Server.RequestCount(), 0u);
+
+    // The window still starts.
+    First.setProcessEnvironment(Env);
+    First.setWorkingDirectory(QString::fromStdString(Dir.File("work")));
+    First.start(QString::fromStdString(lone), QStringList());
+    ASSERT_TRUE(First.waitForStarted(TimeoutMs));
+    EXPECT_TRUE(WindowShown(First)) << First.readAllStandardError().toStdString();
+    EXPECT_EQ(First.state(), QProcess::Running);
+}
