@@ -1,14 +1,15 @@
 #pragma once
 
-#include <QLocalServer>
 #include <QLockFile>
 #include <QObject>
 #include <QString>
 
+#include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 
-class QLocalSocket;
+class QSocketNotifier;
 
 // One request that a later start hands to the session's Parlino: a name ("show",
 // "translate", ...) and, for some, a text.
@@ -26,7 +27,8 @@ struct TInstanceRequest
 //
 // Requests are registered by name with Accept; a request of any other name is cut off unanswered.
 // On the socket a request is one line, its name alone or its name, a blank and the argument in
-// Base64; the answer is one line, "taken" or "not taken".
+// Base64; the answer is one line, "taken" or "not taken". The socket is a plain Unix one: the
+// start pays for no network library.
 class TSingleInstance : public QObject
 {
     Q_OBJECT
@@ -74,16 +76,22 @@ public:
 
 private:
     enum THandOver { hoTaken, hoNotTaken, hoNoContact };
+    // One later start's connection.
+    struct TPeer;
 
     bool Listen();
     THandOver HandOver(const QByteArray& Request, int TimeoutMs);
-    void Serve(QLocalSocket* Socket);
-    // Answers the request at the head of Socket's input once it is whole.
-    void ServeRequest(QLocalSocket* Socket);
+    // Takes the connections waiting on the listening socket.
+    void AcceptPeers();
+    // Reads what Peer sent and answers its request once it is whole.
+    void ServeRequest(uint64_t Peer);
 
     QString FFolder;
     QString FBaseName;
     QLockFile FLock;
-    QLocalServer FServer;
+    int FListener = -1;
+    std::unique_ptr<QSocketNotifier> FListening;
+    std::map<uint64_t, std::unique_ptr<TPeer>> FPeers;
+    uint64_t FLastPeer = 0;
     std::map<QString, THandler> FHandlers;
 };

@@ -172,11 +172,14 @@ TEST_F(LazyLibrariesX11Test, EachLibraryIsLoadedByTheFirstUseThatNeedsIt)
 
     HandOver({"--translate", "Hello"});
     ExpectLoadedThrough("request", {"reading"});
+    QElapsedTimer clock;
+    clock.start();
+    while (Server.RequestCount() == 0 && clock.elapsed() < TimeoutMs)
+        QTest::qWait(50);
     EXPECT_EQ(Server.RequestCount(), 1u);
 
     HandOver({"--translate-screen"});
-    QElapsedTimer clock;
-    clock.start();
+    clock.restart();
     while (!XInputGrabbed(TestXServer()->Display()) && clock.elapsed() < TimeoutMs)
         QTest::qWait(50);
     ASSERT_TRUE(XInputGrabbed(TestXServer()->Display())) << "the overlay never took the pointer";
