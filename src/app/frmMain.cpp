@@ -129,7 +129,6 @@ TfrmMain::TfrmMain(TDialogs* Dialogs, QWidget* Parent)
     WireSelection();
     CreateTrayIcon();
     FitToTray();
-    CreateGrabber();
     CreateScreenReader();
     FormMagnet1 = new TFormMagnet(this);
     FormMagnet1->SetActive(true);
@@ -378,37 +377,38 @@ void TfrmMain::CreateTrayIcon()
     TrayIcon->SetActive(true);
 }
 
-void TfrmMain::CreateGrabber()
+std::unique_ptr<TMultiHttpGrabber> TfrmMain::MakeGrabber()
 {
-    Grabber = std::make_unique<TMultiHttpGrabber>(std::make_shared<TQtDispatcher>());
-    Grabber->Agent = GrabberAgent;
-    Grabber->FileName = AnswerFileName;
-    Grabber->OutputMode = omFile;
-    Grabber->OnResolvedName = [this](TMultiHttpGrabber* Sender, int32_t UserData, const std::string& Url,
+    auto grabber = std::make_unique<TMultiHttpGrabber>(std::make_shared<TQtDispatcher>());
+    grabber->Agent = GrabberAgent;
+    grabber->FileName = AnswerFileName;
+    grabber->OutputMode = omFile;
+    grabber->OnResolvedName = [this](TMultiHttpGrabber* Sender, int32_t UserData, const std::string& Url,
                                      const std::string& Name) {
         Guarded([&] { GrabberResolvedName(Sender, UserData, Url, Name); });
     };
-    Grabber->OnConnectingToServer = [this](TMultiHttpGrabber* Sender, int32_t UserData, const std::string& Url) {
+    grabber->OnConnectingToServer = [this](TMultiHttpGrabber* Sender, int32_t UserData, const std::string& Url) {
         Guarded([&] { GrabberConnectingToServer(Sender, UserData, Url); });
     };
-    Grabber->OnProgress = [this](TMultiHttpGrabber* Sender, int32_t UserData, int32_t Position, int32_t TotalSize,
+    grabber->OnProgress = [this](TMultiHttpGrabber* Sender, int32_t UserData, int32_t Position, int32_t TotalSize,
                                  const std::string& Url, bool& Continue) {
         Guarded([&] { GrabberProgress(Sender, UserData, Position, TotalSize, Url, Continue); });
     };
-    Grabber->OnError = [this](TMultiHttpGrabber* Sender, int32_t UserData, const std::string& Url,
+    grabber->OnError = [this](TMultiHttpGrabber* Sender, int32_t UserData, const std::string& Url,
                               const std::string& Error) {
         Guarded([&] { GrabberError(Sender, UserData, Url, Error); });
     };
-    Grabber->OnDoneFile = [this](TMultiHttpGrabber* Sender, int32_t UserData, const std::string& FileName,
+    grabber->OnDoneFile = [this](TMultiHttpGrabber* Sender, int32_t UserData, const std::string& FileName,
                                  int32_t FileSize, const std::string& Url) {
         Guarded([&] { GrabberDoneFile(Sender, UserData, FileName, FileSize, Url); });
     };
-    Grabber->OnEmptyAnswer = [this](TMultiHttpGrabber* Sender, int32_t UserData, const std::string& Url) {
+    grabber->OnEmptyAnswer = [this](TMultiHttpGrabber* Sender, int32_t UserData, const std::string& Url) {
         Guarded([&] { GrabberEmptyAnswer(Sender, UserData, Url); });
     };
-    Grabber->OnClosedConnection = [this](TMultiHttpGrabber* Sender, int32_t UserData, const std::string& Url) {
+    grabber->OnClosedConnection = [this](TMultiHttpGrabber* Sender, int32_t UserData, const std::string& Url) {
         Guarded([&] { GrabberClosedConnection(Sender, UserData, Url); });
     };
+    return grabber;
 }
 
 void TfrmMain::CreateScreenReader()

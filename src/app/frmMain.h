@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ErrorGuard.h"
+#include "MadeOnFirstUse.h"
 #include "MultiHttpGrabber.h"
 #include "SentRequests.h"
 #include "ServiceCatalogue.h"
@@ -105,7 +106,8 @@ public:
     // The ready service definitions the program carries.
     TServiceCatalogue Services;
     TTrayIcon* TrayIcon = nullptr;
-    std::unique_ptr<TMultiHttpGrabber> Grabber;
+    // Made at the first request, which loads the transfer library with it.
+    TMadeOnFirstUse<TMultiHttpGrabber> Grabber{[this] { return MakeGrabber(); }};
     TFormMagnet* FormMagnet1 = nullptr;
     TFormPlace* FormPlace1 = nullptr;
     // Adware, tmrBannerLoad and FBannerBusy; nothing starts it.
@@ -274,7 +276,7 @@ private:
     // The window's kind and the tray icon's auto-hide follow whether there is a notification
     // area: a tool window hidden with the tray, or a normal window with a task-bar entry.
     void FitToTray();
-    void CreateGrabber();
+    std::unique_ptr<TMultiHttpGrabber> MakeGrabber();
     void CreateScreenReader();
     // Binds the global keys from the settings; a key that cannot be had is said once, in the
     // status line and the tray icon's tooltip.

@@ -1,8 +1,7 @@
 #include "HTTPGetThread.h"
 
-#include "HttpText.h"
-
 #include "CurlLibrary.h"
+#include "HttpText.h"
 
 #include <QMetaObject>
 

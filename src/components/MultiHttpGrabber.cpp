@@ -1,10 +1,10 @@
 #include "MultiHttpGrabber.h"
 
+#include "CurlLibrary.h"
 #include "Dispatcher.h"
 #include "HttpText.h"
 
 #include <arpa/inet.h>
-#include "CurlLibrary.h"
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -711,6 +711,13 @@ std::size_t TMultiHttpThread::WriteCallback(char* Data, std::size_t Size, std::s
 
 TMultiHttpGrabber::TMultiHttpGrabber(std::shared_ptr<TDispatcher> Dispatcher) : FDispatcher(std::move(Dispatcher))
 {
+    // The transfer library (and its TLS library) is loaded with the grabber, not by its first
+    // transfer, which would otherwise pay for it; a program that fetches nothing makes none.
+    // Without the library each Download reports it.
+    try {
+        Curl();
+    } catch (const std::exception&) {
+    }
 }
 
 TMultiHttpGrabber::~TMultiHttpGrabber()
@@ -730,9 +737,6 @@ void TMultiHttpGrabber::Download(int32_t UserData)
     // Nothing is thrown to the caller: every way this can fail ends in OnError.
     std::string Error;
     try {
-        // The transfer library (and its TLS library) is loaded at the first download, not when
-        // the window creates its grabber: a program start that fetches nothing does not pay for
-        // it, and one without the library fails only here.
         Curl();
         auto Thread = std::make_unique<TMultiHttpThread>(*this, UserData);
         Error = Thread->Prepare();

@@ -20,6 +20,9 @@
 // Destroying the grabber aborts every running download and waits for their threads; no event is
 // delivered after the destructor has started. Do not destroy the grabber from inside one of its
 // own event handlers.
+//
+// libcurl is opened when the first grabber is made (CurlLibrary.h); where it cannot be, every
+// Download reports so through OnError.
 
 #include <cstdint>
 #include <ctime>

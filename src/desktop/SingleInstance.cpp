@@ -299,14 +299,10 @@ void TSingleInstance::ServeRequest(uint64_t Peer)
         }
         argument = QString::fromUtf8(*decoded);
     }
-    // A handler that runs an event loop (a box) must not see this connection again meanwhile; a
-    // later start that hangs up in that time finds its answer dropped, not sent to it.
+    // A handler that runs an event loop (a box) must not see this connection again meanwhile;
+    // a later start that has hung up by then gets no answer, and no signal comes of it.
     peer.Readable->setEnabled(false);
-    const bool taken = handler->second(argument);
-    const auto still = FPeers.find(Peer);
-    if (still == FPeers.end())
-        return;
-    const char* answer = taken ? TakenAnswer : NotTakenAnswer;
-    [[maybe_unused]] const ssize_t sent = ::send(still->second->Socket, answer, std::strlen(answer), MSG_NOSIGNAL);
-    FPeers.erase(still);
+    const char* answer = handler->second(argument) ? TakenAnswer : NotTakenAnswer;
+    [[maybe_unused]] const ssize_t sent = ::send(peer.Socket, answer, std::strlen(answer), MSG_NOSIGNAL);
+    FPeers.erase(Peer);
 }
