@@ -1,21 +1,20 @@
 // The first use of a capability whose library is opened then, against a warm use in the same
 // process: "first_use request" (the grabber over loopback, libcurl and its TLS stack) or
 // "first_use reading" (a screen area read with Tesseract). Prints "first <ms> warm <ms>".
+#include "DialogText.h"
 #include "LoopbackHttpServer.h"
 #include "MultiHttpGrabber.h"
 #include "PumpDispatcher.h"
 #include "ReadingLanguage.h"
 #include "TextReader.h"
 
-#include <QFont>
 #include <QGuiApplication>
-#include <QImage>
-#include <QPainter>
 
 #include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <string>
 
 namespace {
@@ -33,14 +32,20 @@ int Request()
     TLoopbackHttpServer server;
     server.SetResponse("/tr", TLoopbackResponse::Ok("<textarea name=q>Hallo</textarea>"));
     auto dispatcher = std::make_shared<TPumpDispatcher>();
-    TMultiHttpGrabber grabber(dispatcher);
-    grabber.OutputMode = omStream;
-    grabber.Url = server.Url("/tr");
+    std::unique_ptr<TMultiHttpGrabber> grabber;
     bool done = false;
-    grabber.OnDoneStream = [&](TMultiHttpGrabber*, int32_t, std::string&, int32_t, const std::string&) { done = true; };
     const auto request = [&] {
+        // The window makes its grabber at its first request, as here.
+        if (!grabber) {
+            grabber = std::make_unique<TMultiHttpGrabber>(dispatcher);
+            grabber->OutputMode = omStream;
+            grabber->Url = server.Url("/tr");
+            grabber->OnDoneStream = [&](TMultiHttpGrabber*, int32_t, std::string&, int32_t, const std::string&) {
+                done = true;
+            };
+        }
         done = false;
-        grabber.Download(0);
+        grabber->Download(0);
         return dispatcher->PumpUntil([&] { return done; }, std::chrono::seconds(10));
     };
     const double first = Milliseconds(request);
@@ -52,19 +57,7 @@ int Request()
 int Reading(int argc, char** argv)
 {
     QGuiApplication app(argc, argv);
-    QImage image(600, 60, QImage::Format_RGBX8888);
-    image.fill(QColor(240, 240, 240));
-    {
-        QPainter painter(&image);
-        QFont font(QStringLiteral("DejaVu Sans"));
-        font.setPixelSize(13);
-        painter.setFont(font);
-        painter.setPen(QColor(20, 20, 20));
-        painter.drawText(QRect(10, 6, 580, 24), Qt::AlignLeft | Qt::AlignVCenter,
-                         QStringLiteral("The settings could not be saved because the folder"));
-        painter.drawText(QRect(10, 30, 580, 24), Qt::AlignLeft | Qt::AlignVCenter,
-                         QStringLiteral("is not writable. Choose another folder."));
-    }
+    const QImage image = DialogText();
     const TPixelBuffer buffer{image.constBits(), image.width(), image.height(), static_cast<int>(image.bytesPerLine()),
                               TPixelFormat::Rgbx32};
     TTextReader reader(TessdataFolder());
