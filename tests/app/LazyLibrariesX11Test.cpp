@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -27,7 +28,7 @@ namespace {
 constexpr int TimeoutMs = 30000;
 
 // Each library that a capability brings, as its file shows in the maps, and the first use that
-// loads it. A capability loaded at its first use adds its rows here, and its use below.
+// loads it. A capability loaded at its first use adds its rows here, and its use to the test.
 struct TLazyLibrary
 {
     const char* Mapped;
@@ -114,34 +115,34 @@ protected:
 
     bool Mapped(const char* Library) const { return Maps().find(Library) != std::string::npos; }
 
-    // Waits until P's window is on the screen.
-    static bool WindowShown(const QProcess& P)
+    // Runs the event loop until Done, for TimeoutMs at most; returns Done().
+    static bool WaitUntil(const std::function<bool()>& Done)
     {
         QElapsedTimer clock;
         clock.start();
-        const std::vector<std::string> search = {"search", "--onlyvisible", "--pid", std::to_string(P.processId())};
-        while (!TestXServer()->Xdotool(search)) {
-            if (P.state() != QProcess::Running || clock.elapsed() > TimeoutMs)
-                return false;
+        while (!Done() && clock.elapsed() < TimeoutMs)
             QTest::qWait(50);
-        }
-        return true;
+        return Done();
+    }
+
+    // Waits until P's window is on the screen.
+    static bool WindowShown(const QProcess& P)
+    {
+        const std::vector<std::string> search = {"search", "--onlyvisible", "--pid", std::to_string(P.processId())};
+        return WaitUntil([&] { return P.state() != QProcess::Running || TestXServer()->Xdotool(search); }) &&
+               P.state() == QProcess::Running;
     }
 
     // Waits until the first use's libraries are mapped; the uses before it stay loaded and the
     // ones after it are still not.
     void ExpectLoadedThrough(const std::string& Use, const std::vector<std::string>& Later)
     {
-        QElapsedTimer clock;
-        clock.start();
-        const auto allMapped = [&] {
+        WaitUntil([&] {
             for (const TLazyLibrary& library : LazyLibraries)
                 if (Use == library.Use && !Mapped(library.Mapped))
                     return false;
             return true;
-        };
-        while (!allMapped() && clock.elapsed() < TimeoutMs)
-            QTest::qWait(50);
+        });
         for (const TLazyLibrary& library : LazyLibraries) {
             const bool later = std::find(Later.begin(), Later.end(), library.Use) != Later.end();
             EXPECT_EQ(Mapped(library.Mapped), !later) << library.Mapped << " after the first " << Use;
@@ -170,26 +171,34 @@ TEST_F(LazyLibrariesX11Test, EachLibraryIsLoadedByTheFirstUseThatNeedsIt)
     for (const TLazyLibrary& library : LazyLibraries)
         EXPECT_FALSE(Mapped(library.Mapped)) << library.Mapped << " is loaded at start";
 
-    HandOver({"--translate", "Hello"});
-    ExpectLoadedThrough("request", {"reading"});
-    QElapsedTimer clock;
-    clock.start();
-    while (Server.RequestCount() == 0 && clock.elapsed() < TimeoutMs)
-        QTest::qWait(50);
-    EXPECT_EQ(Server.RequestCount(), 1u);
-
-    HandOver({"--translate-screen"});
-    clock.restart();
-    while (!XInputGrabbed(TestXServer()->Display()) && clock.elapsed() < TimeoutMs)
-        QTest::qWait(50);
-    ASSERT_TRUE(XInputGrabbed(TestXServer()->Display())) << "the overlay never took the pointer";
-    const QRect area = text.geometry();
-    ASSERT_TRUE(TestXServer()->MovePointer(area.left(), area.top()));
-    ASSERT_TRUE(TestXServer()->PressButton(1));
-    ASSERT_TRUE(TestXServer()->MovePointer(area.center().x(), area.center().y()));
-    ASSERT_TRUE(TestXServer()->MovePointer(area.right(), area.bottom()));
-    ASSERT_TRUE(TestXServer()->ReleaseButton(1));
-    ExpectLoadedThrough("reading", {});
+    // Each first use in turn, as a user makes it: what it needs is loaded then, and what the
+    // later ones need is not yet. A capability loaded at its first use adds its use here.
+    const std::vector<std::pair<std::string, std::function<void()>>> uses = {
+        {"request",
+         [&] {
+             HandOver({"--translate", "Hello"});
+             EXPECT_TRUE(WaitUntil([&] { return Server.RequestCount() == 1; }));
+         }},
+        {"reading",
+         [&] {
+             HandOver({"--translate-screen"});
+             ASSERT_TRUE(WaitUntil([] { return XInputGrabbed(TestXServer()->Display()); }))
+                 << "the overlay never took the pointer";
+             const QRect area = text.geometry();
+             ASSERT_TRUE(TestXServer()->MovePointer(area.left(), area.top()));
+             ASSERT_TRUE(TestXServer()->PressButton(1));
+             ASSERT_TRUE(TestXServer()->MovePointer(area.center().x(), area.center().y()));
+             ASSERT_TRUE(TestXServer()->MovePointer(area.right(), area.bottom()));
+             ASSERT_TRUE(TestXServer()->ReleaseButton(1));
+         }},
+    };
+    for (std::size_t i = 0; i < uses.size(); ++i) {
+        uses[i].second();
+        std::vector<std::string> later;
+        for (std::size_t j = i + 1; j < uses.size(); ++j)
+            later.push_back(uses[j].first);
+        ExpectLoadedThrough(uses[i].first, later);
+    }
 }
 
 TEST_F(LazyLibrariesX11Test, AMissingLibraryIsAnErrorOfTheCommandThatNeedsIt)
