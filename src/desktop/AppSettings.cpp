@@ -2,7 +2,6 @@
 
 #include "SettingsValue.h"
 
-#include <QRegularExpression>
 #include <QSettings>
 
 #include <stdexcept>
@@ -12,14 +11,27 @@ namespace {
 const char* const SettingsOrganization = "Halvark";
 const char* const SettingsApplication = "Parlino";
 
-// Decimal text, blanks around it allowed: "1", " -3 ", "1.0".
+// Decimal text, blanks around it allowed: "1", " -3 ", "1.0", ".5". Scanned by hand: a regular
+// expression would compile (and load its engine's tables) at every start, for one setting.
 std::optional<double> NumberOf(const QString& Text)
 {
-    static const QRegularExpression Decimal(QStringLiteral("^\\s*[+-]?(\\d+(\\.\\d*)?|\\.\\d+)\\s*$"));
-    if (!Decimal.match(Text).hasMatch())
+    const QString Trimmed = Text.trimmed();
+    qsizetype I = Trimmed.startsWith(QLatin1Char('+')) || Trimmed.startsWith(QLatin1Char('-')) ? 1 : 0;
+    bool Digits = false;
+    bool Point = false;
+    for (; I < Trimmed.size(); ++I) {
+        const QChar C = Trimmed[I];
+        if (C >= QLatin1Char('0') && C <= QLatin1Char('9'))
+            Digits = true;
+        else if (C == QLatin1Char('.') && !Point)
+            Point = true;
+        else
+            return std::nullopt;
+    }
+    if (!Digits)
         return std::nullopt;
     bool Ok = false;
-    const double Number = Text.trimmed().toDouble(&Ok);
+    const double Number = Trimmed.toDouble(&Ok);
     if (!Ok)
         return std::nullopt;
     return Number;
