@@ -69,6 +69,8 @@ protected:
                                         Tessdata.File("eng.traineddata"));
         setenv("TESSDATA_PREFIX", Tessdata.Path().c_str(), 1);
         Server.SetResponse("/tr", TLoopbackResponse::Ok(Answer("Übersetzt")));
+        // These tests are of the window's way; the pop-up's are its own.
+        Settings->WriteSettingsFile("Halvark", "Parlino", "[General]\nResultInPopup=0\n");
         Text.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&Text));
     }
