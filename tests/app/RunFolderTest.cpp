@@ -93,3 +93,19 @@ TEST(RunFolder, RunUsesAnEngineThatAnswersAndRefusesAPortHeldByAnotherProgram)
         EXPECT_EQ(FileExists(folder + "/started"), c.Starts);
     }
 }
+
+TEST(RunFolder, AddingAServiceToAFileThatDoesNotParseKeepsItsBytesFirst)
+{
+    TTempDir work;
+    const std::string broken = "<translators>\n <translator><name>Mine</name>\n</translators>\n";
+    WriteFileBytes(work.File("config.xml"), broken);
+    const std::string command = "cd '" + work.Path() + "' && '" + PARLINO_PROGRAM +
+                                "' --add-service Apertium 2> said";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    EXPECT_EQ(ReadFileBytes(work.File("config.xml.broken")), broken);
+    EXPECT_NE(ReadFileBytes(work.File("config.xml")).find("<name>Apertium</name>"), std::string::npos);
+    EXPECT_EQ(ReadFileBytes(work.File("said")),
+              "Cannot read \"config.xml\" (line 3: Invalid XML Element: Erroneous end of tag, expecting "
+              "</translator> but </translators> found.): using the built-in services; the file will be kept as "
+              "\"config.xml.broken\".\n");
+}
