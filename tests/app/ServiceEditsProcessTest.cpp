@@ -1,10 +1,10 @@
 #include "AppFixture.h"
 
 #include "EventWait.h"
+#include "ProgramSession.h"
 #include "XGrabProbe.h"
 #include "XServer.h"
 
-#include <QDir>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QToolButton>
@@ -65,18 +65,9 @@ protected:
         if (!X.Running())
             GTEST_SKIP() << X.Reason();
         TAppFixture::SetUp();
-        const QString root = QString::fromStdString(Session.Path());
-        for (const char* sub : {"run", "config/Halvark", "home", "work"})
-            ASSERT_TRUE(QDir().mkpath(root + "/" + sub));
-        QFile::setPermissions(root + "/run", QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-        WriteFileBytes(Session.File("config/Halvark/Parlino.conf"), "[General]\nAskStartup=0\n");
-        Env = QProcessEnvironment::systemEnvironment();
+        Env = PrepareProgramSession(Session);
         Env.insert("QT_QPA_PLATFORM", "xcb");
         Env.insert("DISPLAY", QString::fromStdString(X.Display()));
-        Env.insert("XDG_RUNTIME_DIR", root + "/run");
-        Env.insert("XDG_CONFIG_HOME", root + "/config");
-        Env.insert("HOME", root + "/home");
-        Env.remove("WAYLAND_DISPLAY");
     }
 
     void TearDown() override
