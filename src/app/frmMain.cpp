@@ -364,7 +364,10 @@ void TfrmMain::InitializeWindow()
 
 bool TfrmMain::LoadConfig(const std::string& FileName)
 {
-    return ::LoadConfig(XML, FileName);
+    const TConfigRead read = ReadConfig(XML, FileName);
+    if (!read.Problem.empty())
+        SetStatusText(read.Problem);
+    return read.Loaded;
 }
 
 void TfrmMain::BuildTranslatorCatalogue()
@@ -597,8 +600,11 @@ void TfrmMain::AddServiceClick(const std::string& Name)
     if (!service)
         return;
     const auto askKey = [this](const std::string& Prompt, std::string& Key) { return FDialogs.AskText(Prompt, Key); };
-    if (AddServiceAskingKey(XML, *service, askKey))
+    if (AddServiceAskingKey(XML, *service, askKey)) {
         ServicesChanged();
+        // Written at once: a key typed in must not wait for Exit, which a log-off never reaches.
+        SaveConfig(XML, ConfigWriteName);
+    }
 }
 
 void TfrmMain::actRemoveServiceExecute()
@@ -609,8 +615,10 @@ void TfrmMain::actRemoveServiceExecute()
     const QString question = QString::fromUtf8(RemoveServiceQuestion).arg(FromBytes(SelectedTranslator()));
     if (!FDialogs.Confirm(ToBytes(question)))
         return;
-    if (RemoveService(XML, current))
+    if (RemoveService(XML, current)) {
         ServicesChanged();
+        SaveConfig(XML, ConfigWriteName);
+    }
 }
 
 void TfrmMain::ServicesChanged()

@@ -87,6 +87,17 @@ protected:
         return Start();
     }
 
+    // Translates a line of the test's own and waits for its answer; a request that the steps
+    // before it had sent would have reached the server first, so it must be the only one.
+    void ExpectOnlyALaterRequest(TfrmMain& W)
+    {
+        W.memText->setPlainText("later");
+        W.actTranslate->trigger();
+        ASSERT_TRUE(RunEventsUntil([&] { return W.FResult == "Übersetzt"; }, 10000)) << W.StatusText();
+        ASSERT_EQ(Server.RequestCount(), 1u);
+        EXPECT_NE(Server.Requests()[0].Target.find("q=later"), std::string::npos) << Server.Requests()[0].Target;
+    }
+
     // Runs the command (from the menu, or by its key pressed in another program) and waits until
     // the overlay is up and holds the input.
     void OpenOverlay(TfrmMain& W, bool ByKey = false)
@@ -174,8 +185,7 @@ TEST_F(ScreenTranslationX11Test, AnAreaWithoutTextSaysSoAndSendsNothing)
     EXPECT_TRUE(w.isVisible());
     EXPECT_FALSE(w.TrayIcon->Animated());
     EXPECT_TRUE(OverlayGone(w));
-    QTest::qWait(100);
-    EXPECT_EQ(Server.RequestCount(), 0u);
+    ExpectOnlyALaterRequest(w);
 }
 
 TEST_F(ScreenTranslationX11Test, EscRightClickAndAClickWithoutDragCancel)
@@ -209,11 +219,10 @@ TEST_F(ScreenTranslationX11Test, EscRightClickAndAClickWithoutDragCancel)
         EXPECT_FALSE(w.ScreenReader->Reading());
         EXPECT_FALSE(w.TrayIcon->Animated());
     }
-    QTest::qWait(100);
-    EXPECT_EQ(Server.RequestCount(), 0u);
     EXPECT_EQ(w.StatusText(), before);
     for (QWidget* widget : QApplication::topLevelWidgets())
         EXPECT_FALSE(widget->objectName() == "AreaPicker" && widget->isVisible());
+    ExpectOnlyALaterRequest(w);
 }
 
 TEST_F(ScreenTranslationX11Test, TheSettingTurnsTheKeyOff)
