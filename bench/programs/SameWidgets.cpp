@@ -51,7 +51,7 @@ int main(int argc, char** argv)
     window.move(299, 231);
     window.resize(654, 255);
 
-    // The fifteen commands, with their pictures and keys.
+    // The commands, with their pictures and keys.
     const struct {
         const char* Caption;
         int Picture;
@@ -65,6 +65,7 @@ int main(int argc, char** argv)
         {"StartUp?", -1, QKeySequence()},                {"Stay On Top", -1, QKeySequence()},
         {"Translate &Selection", 3, QKeySequence("Ctrl+Alt+E")},
         {"Translate Screen &Area...", -1, QKeySequence("Ctrl+Alt+O")},
+        {"Replace Selection with Translation", -1, QKeySequence("Ctrl+Alt+Y")},
     };
     std::vector<QAction*> actions;
     for (const auto& c : commandList) {
@@ -77,7 +78,7 @@ int main(int argc, char** argv)
     }
 
     auto* popup = new QMenu(&window);
-    for (int i : {0, 1, 12, 13, -1, 6, 5, -1, 11, 10, -1, 7, -1, 8}) {
+    for (int i : {0, 1, 12, 14, 13, -1, 6, 5, -1, 11, 10, -1, 7, -1, 8}) {
         if (i < 0)
             popup->addSeparator();
         else
