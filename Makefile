@@ -67,6 +67,8 @@ test: build
 # The .deb lands in $(BUILD)/; its dependencies come from dpkg-shlibdeps.
 package: build
 	cd $(BUILD) && cpack -G DEB
+	@echo "Installs /usr/bin/parlino, its menu entry, icons and AppStream data under /usr/share;"
+	@echo "each user's config.xml and answer page go to ~/.local/share/parlino, settings to ~/.config."
 
 # The peers are found when CMake configures, so a build folder made before they were installed
 # is configured again.

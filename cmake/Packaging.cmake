@@ -21,7 +21,10 @@ set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "small tray translator for the Linux deskt
 string(CONCAT CPACK_PACKAGE_DESCRIPTION
   "Parlino lives in the notification area and shows a narrow tool window: type a line or take "
   "the clipboard, pick a web translation service and a language pair, press Enter, and the "
-  "translation is shown. The services are entries of config.xml.")
+  "translation is shown. The services are entries of config.xml. "
+  "Started from the desktop menu or at logon, Parlino keeps config.xml and its last answer page "
+  "in ~/.local/share/parlino, and its settings in ~/.config/Halvark; a first start there uses "
+  "the local Apertium engine when it runs.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
