@@ -1,0 +1,190 @@
+#include "LoopService.h"
+#include "LoopbackHttpServer.h"
+#include "TempDir.h"
+#include "WaylandSession.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <exception>
+#include <ostream>
+#include <string>
+#include <thread>
+
+// The built program in a real Wayland session (sway, headless), once as a Wayland program and
+// once through XWayland, which is what it picks by itself where both are there. Keys come from
+// wtype, the selection from wl-copy, as from a user and the other programs of the desktop.
+
+namespace {
+
+struct TPlatform
+{
+    const char* Name;
+    // QT_QPA_PLATFORM for the program; empty leaves the choice to it.
+    const char* QtPlatform;
+    // How sway lists its window.
+    const char* Shell;
+};
+
+void PrintTo(const TPlatform& Platform, std::ostream* Out)
+{
+    *Out << Platform.Name;
+}
+
+const TPlatform Platforms[] = {
+    {"Native", "wayland", "xdg_shell"},
+    {"XWayland", "", "xwayland"},
+};
+
+// The README's recipe for a compositor without global shortcuts.
+const char* const SwayBinding = "bindsym Ctrl+Alt+e exec parlino --translate-selection\n";
+
+class DesktopWaylandTest : public ::testing::TestWithParam<TPlatform>
+{
+protected:
+    void SetUp() override
+    {
+        Session = std::make_unique<TWaylandSession>(SwayBinding,
+                                                    std::vector<std::string>{PARLINO_PROGRAM, OTHER_WINDOW_PROGRAM});
+        if (!Session->Running())
+            GTEST_SKIP() << Session->Reason();
+        TLoopbackHttpServer::KeepRequestsOnLoopback();
+        Work = Session->UserFolder("work");
+        Session->WriteUserFile(Work + "/config.xml", LoopConfig(Server.Url("/t")));
+        // The first-run question has been answered.
+        Session->WriteUserFile(Session->Home() + "/.config/Halvark/Parlino.conf", "[General]\nAskStartup=0\n");
+    }
+
+    void TearDown() override
+    {
+        if (Parlino > 0)
+            TWaylandSession::Stop(Parlino);
+        Session.reset();
+    }
+
+    // Starts Parlino in the work folder and waits for its window, which must be shown the way
+    // the platform shows it.
+    void StartParlino()
+    {
+        std::vector<std::string> env;
+        if (GetParam().QtPlatform[0] != '\0')
+            env.push_back(std::string("QT_QPA_PLATFORM=") + GetParam().QtPlatform);
+        Parlino = Session->Start({"parlino"}, Work, env, Work + "/parlino.log");
+        ASSERT_GT(Parlino, 0);
+        TWaylandSession::TWindow window;
+        ASSERT_TRUE(Session->WaitForWindow("Parlino", window)) << Log();
+        EXPECT_EQ(window.Shell, GetParam().Shell);
+    }
+
+    // Waits until the window titled Title exactly has the focus.
+    bool WaitForFocus(const std::string& Title)
+    {
+        for (int waited = 0; waited < 10000; waited += 100) {
+            for (const TWaylandSession::TWindow& window : Session->Windows())
+                if (window.Name == Title && window.Focused)
+                    return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        return false;
+    }
+
+    std::string ReadPage() const
+    {
+        try {
+            return ReadFileBytes(Work + "/lastquery1.html");
+        } catch (const std::exception&) {
+            return std::string();
+        }
+    }
+
+    std::string WindowList() const
+    {
+        std::string list;
+        for (const TWaylandSession::TWindow& window : Session->Windows())
+            list += "\n" + window.Name + " (" + window.Shell + (window.Focused ? ", focused)" : ")");
+        return list;
+    }
+
+    std::string Log() const { return ReadFileBytes(Work + "/parlino.log"); }
+
+    // Waits for the Count-th request the service got and returns its request line.
+    std::string WaitForRequest(std::size_t Count)
+    {
+        for (int waited = 0; waited < 20000 && Server.RequestCount() < Count; waited += 50)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        if (Server.RequestCount() < Count)
+            return "no request; Parlino said: " + Log();
+        return Server.Requests()[Count - 1].RequestLine;
+    }
+
+    // Waits until the result page in the work folder holds Text.
+    bool WaitForResult(const std::string& Text)
+    {
+        for (int waited = 0; waited < 20000; waited += 50) {
+            // The page is replaced while the answer arrives: missing for a moment is no fault.
+            const std::string page = ReadPage();
+            if (page.find(Text) != std::string::npos)
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return false;
+    }
+
+    TLoopbackHttpServer Server;
+    std::unique_ptr<TWaylandSession> Session;
+    std::string Work;
+    pid_t Parlino = -1;
+};
+
+} // namespace
+
+TEST_P(DesktopWaylandTest, WindowShowsAndTranslatesOnEnter)
+{
+    Server.SetResponse("/t", TLoopbackResponse::Ok(Answer("Guten Morgen")));
+    StartParlino();
+
+    // The new window has the focus, with its input line's text selected: typing replaces it.
+    ASSERT_TRUE(Session->Keys({"Good morning", "-k", "Return"}));
+    EXPECT_EQ(WaitForRequest(1), "GET /t?lp=EN_DE&q=Good%20morning HTTP/1.0");
+    EXPECT_TRUE(WaitForResult("Guten Morgen")) << Log();
+}
+
+TEST_P(DesktopWaylandTest, ExitAsksAndEndsTheProgram)
+{
+    StartParlino();
+    // Exit (Alt+X) asks first, in a box titled with the program's name alone; Enter takes its
+    // default answer, Yes. wtype's own keymap gives X11 programs no Alt, so through XWayland the
+    // keys come from XTest, on the keymap the session started with.
+    const bool x11 = std::string(GetParam().Shell) == "xwayland";
+    if (x11)
+        ASSERT_EQ(Session->Run({"xdotool", "key", "alt+x"}), 0);
+    else
+        ASSERT_TRUE(Session->Keys({"-M", "alt", "-k", "x", "-m", "alt"}));
+    ASSERT_TRUE(WaitForFocus("Parlino")) << Log() << WindowList();
+    if (x11)
+        ASSERT_EQ(Session->Run({"xdotool", "key", "Return"}), 0);
+    else
+        ASSERT_TRUE(Session->Keys({"-k", "Return"}));
+    EXPECT_EQ(TWaylandSession::WaitForExit(Parlino, 10000), 0) << Log();
+    Parlino = -1;
+}
+
+TEST_P(DesktopWaylandTest, BoundKeyTranslatesTheSelectionOfAnotherProgramsWindow)
+{
+    Server.SetResponse("/t", TLoopbackResponse::Ok(Answer("Guten Abend")));
+    StartParlino();
+    const pid_t other = Session->Start({"parlino_other_window"}, Work, {"QT_QPA_PLATFORM=wayland"});
+    TWaylandSession::TWindow window;
+    ASSERT_TRUE(Session->WaitForWindow("Another program", window));
+    ASSERT_TRUE(WaitForFocus("Another program"));
+
+    // Selected in the other program, then the key that the compositor binds to the command.
+    ASSERT_TRUE(Session->SetPrimary("Good evening"));
+    ASSERT_TRUE(Session->Keys({"-M", "ctrl", "-M", "alt", "-k", "e", "-m", "alt", "-m", "ctrl"}));
+    EXPECT_EQ(WaitForRequest(1), "GET /t?lp=EN_DE&q=Good%20evening HTTP/1.0");
+    EXPECT_TRUE(WaitForResult("Guten Abend")) << Log();
+    TWaylandSession::Stop(other);
+}
+
+INSTANTIATE_TEST_SUITE_P(Platforms, DesktopWaylandTest, ::testing::ValuesIn(Platforms),
+                         [](const ::testing::TestParamInfo<TPlatform>& Info) { return std::string(Info.param.Name); });
