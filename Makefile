@@ -15,7 +15,8 @@ PACKAGES := cmake g++ make pkg-config qt6-base-dev libgl-dev libcurl4-openssl-de
             libtesseract-dev tesseract-ocr-eng tesseract-ocr-spa tesseract-ocr-fra \
             tesseract-ocr-cat tesseract-ocr-por fonts-dejavu-core \
             xvfb xclip xdotool libxcb1-dev libxcb-keysyms1-dev dbus-daemon \
-            sway xwayland wtype wl-clipboard grim xdg-desktop-portal-wlr qt6-wayland \
+            sway xwayland wtype wl-clipboard grim xdg-desktop-portal-wlr xdg-desktop-portal-gtk \
+            qt6-wayland pipewire \
             curl $(APERTIUM_PACKAGES)
 
 # Only the benchmarks compare against these; make test builds without them.

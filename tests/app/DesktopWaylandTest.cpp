@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <exception>
 #include <ostream>
 #include <string>
@@ -39,9 +40,12 @@ const TPlatform Platforms[] = {
 // The README's recipe for a compositor without global shortcuts.
 const char* const SwayBinding = "bindsym Ctrl+Alt+e exec parlino --translate-selection\n";
 
-class DesktopWaylandTest : public ::testing::TestWithParam<TPlatform>
+// A session with Parlino's work folder set up; Platform says how Parlino runs in it.
+class TDesktopSession : public ::testing::Test
 {
 protected:
+    explicit TDesktopSession(const TPlatform& Platform) : Platform(Platform) {}
+
     void SetUp() override
     {
         Session = std::make_unique<TWaylandSession>(SwayBinding,
@@ -64,16 +68,16 @@ protected:
 
     // Starts Parlino in the work folder and waits for its window, which must be shown the way
     // the platform shows it.
-    void StartParlino()
+    void StartParlino(std::vector<std::string> Env = {})
     {
-        std::vector<std::string> env;
-        if (GetParam().QtPlatform[0] != '\0')
-            env.push_back(std::string("QT_QPA_PLATFORM=") + GetParam().QtPlatform);
+        std::vector<std::string> env = std::move(Env);
+        if (Platform.QtPlatform[0] != '\0')
+            env.push_back(std::string("QT_QPA_PLATFORM=") + Platform.QtPlatform);
         Parlino = Session->Start({"parlino"}, Work, env, Work + "/parlino.log");
         ASSERT_GT(Parlino, 0);
         TWaylandSession::TWindow window;
         ASSERT_TRUE(Session->WaitForWindow("Parlino", window)) << Log();
-        EXPECT_EQ(window.Shell, GetParam().Shell);
+        EXPECT_EQ(window.Shell, Platform.Shell);
     }
 
     // Waits until the window titled Title exactly has the focus.
@@ -130,10 +134,68 @@ protected:
         return false;
     }
 
+    const TPlatform Platform;
     TLoopbackHttpServer Server;
     std::unique_ptr<TWaylandSession> Session;
     std::string Work;
     pid_t Parlino = -1;
+};
+
+class DesktopWaylandTest : public TDesktopSession, public ::testing::WithParamInterface<TPlatform>
+{
+protected:
+    DesktopWaylandTest() : TDesktopSession(GetParam()) {}
+};
+
+// The desktop portal on a session bus of its own: xdg-desktop-portal with the wlroots back end,
+// which takes the picture with grim (and needs PipeWire running), and the GTK one for the
+// permission check that the Screenshot portal asks of a back end.
+class ScreenPortalWaylandTest : public TDesktopSession
+{
+protected:
+    ScreenPortalWaylandTest() : TDesktopSession(Platforms[0]) {}
+
+    void SetUp() override
+    {
+        TDesktopSession::SetUp();
+        if (IsSkipped())
+            return;
+        const std::string busFile = Session->RuntimeFolder() + "/bus";
+        Bus = "unix:path=" + busFile;
+        PipeWire = Session->Start({"pipewire"}, Session->Home(), {}, Session->Home() + "/pipewire.log");
+        DBus = Session->Start({"dbus-daemon", "--session", "--nofork", "--address=" + Bus}, Session->Home(),
+                              {"DBUS_SESSION_BUS_ADDRESS=" + Bus}, Session->Home() + "/dbus.log");
+        for (int waited = 0; waited < 10000 && !FileExists(busFile); waited += 50)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        ASSERT_TRUE(FileExists(busFile)) << ReadFileBytes(Session->Home() + "/dbus.log");
+    }
+
+    void TearDown() override
+    {
+        TDesktopSession::TearDown();
+        for (const pid_t pid : {DBus, PipeWire})
+            if (pid > 0)
+                TWaylandSession::Stop(pid);
+        // Where the wlroots back end leaves every picture.
+        std::remove("/tmp/out.png");
+    }
+
+    bool WaitForFullScreenWindow(bool Shown)
+    {
+        for (int waited = 0; waited < 20000; waited += 100) {
+            bool fullScreen = false;
+            for (const TWaylandSession::TWindow& window : Session->Windows())
+                fullScreen = fullScreen || window.Fullscreen;
+            if (fullScreen == Shown)
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        return false;
+    }
+
+    std::string Bus;
+    pid_t PipeWire = -1;
+    pid_t DBus = -1;
 };
 
 } // namespace
@@ -155,7 +217,7 @@ TEST_P(DesktopWaylandTest, ExitAsksAndEndsTheProgram)
     // Exit (Alt+X) asks first, in a box titled with the program's name alone; Enter takes its
     // default answer, Yes. wtype's own keymap gives X11 programs no Alt, so through XWayland the
     // keys come from XTest, on the keymap the session started with.
-    const bool x11 = std::string(GetParam().Shell) == "xwayland";
+    const bool x11 = std::string(Platform.Shell) == "xwayland";
     if (x11)
         ASSERT_EQ(Session->Run({"xdotool", "key", "alt+x"}), 0);
     else
@@ -188,3 +250,15 @@ TEST_P(DesktopWaylandTest, BoundKeyTranslatesTheSelectionOfAnotherProgramsWindow
 
 INSTANTIATE_TEST_SUITE_P(Platforms, DesktopWaylandTest, ::testing::ValuesIn(Platforms),
                          [](const ::testing::TestParamInfo<TPlatform>& Info) { return std::string(Info.param.Name); });
+
+TEST_F(ScreenPortalWaylandTest, TranslateScreenFreezesThePortalsPictureOverTheWholeScreenAndEscCancels)
+{
+    StartParlino({"DBUS_SESSION_BUS_ADDRESS=" + Bus});
+    // The command goes to the running Parlino, which asks the portal for the picture and covers
+    // the screen with it for picking the area.
+    ASSERT_EQ(Session->Run({"parlino", "--translate-screen"}), 0);
+    ASSERT_TRUE(WaitForFullScreenWindow(true)) << Log() << WindowList() << ReadFileBytes(Session->Home() + "/dbus.log");
+    ASSERT_TRUE(Session->Keys({"-k", "Escape"}));
+    EXPECT_TRUE(WaitForFullScreenWindow(false)) << WindowList();
+    EXPECT_EQ(Server.RequestCount(), 0u);
+}

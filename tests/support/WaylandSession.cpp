@@ -49,9 +49,10 @@ void Sleep(int Ms)
 // The session's windows below Node, in tree order.
 void CollectWindows(const nlohmann::json& Node, std::vector<TWaylandSession::TWindow>& Windows)
 {
-    if (Node.contains("shell") && Node["name"].is_string())
-        Windows.push_back({Node["name"].get<std::string>(), Node["shell"].get<std::string>(),
-                           Node.value("focused", false)});
+    if (Node.contains("shell"))
+        Windows.push_back({Node["name"].is_string() ? Node["name"].get<std::string>() : std::string(),
+                           Node["shell"].get<std::string>(), Node.value("focused", false),
+                           Node.value("fullscreen_mode", 0) != 0});
     for (const char* children : {"nodes", "floating_nodes"})
         if (Node.contains(children))
             for (const nlohmann::json& child : Node[children])

@@ -68,6 +68,7 @@ public:
         std::string Name;  // the title
         std::string Shell; // "xdg_shell" for a Wayland program, "xwayland" for an X11 one
         bool Focused = false;
+        bool Fullscreen = false;
     };
     // The windows the compositor shows, from swaymsg -t get_tree.
     std::vector<TWindow> Windows() const;

@@ -27,9 +27,12 @@ int main(int argc, char** argv)
         listing = listing || std::strncmp(argv[i], "--gtest_list_tests", 18) == 0;
     if (!listing)
         Session = std::make_unique<TWaylandSession>();
+    // This process may run as another user than the session: a runtime folder of its own, and
+    // the compositor's socket by its full path.
+    TTempDir runtime;
     if (Session && Session->Running()) {
-        setenv("WAYLAND_DISPLAY", Session->Variable("WAYLAND_DISPLAY").c_str(), 1);
-        setenv("XDG_RUNTIME_DIR", Session->RuntimeFolder().c_str(), 1);
+        setenv("WAYLAND_DISPLAY", (Session->RuntimeFolder() + "/" + Session->Variable("WAYLAND_DISPLAY")).c_str(), 1);
+        setenv("XDG_RUNTIME_DIR", runtime.Path().c_str(), 1);
         setenv("QT_QPA_PLATFORM", "wayland", 1);
         unsetenv("DISPLAY");
         // A desktop without a portal: no session bus answers.
