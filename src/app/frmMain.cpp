@@ -907,7 +907,7 @@ void TfrmMain::actTranslateScreenExecute()
 std::string TfrmMain::ReadingLanguageCode() const
 {
     const std::string lsep = FTranslator() ? GetChildValue(FTranslator(), KeyLSep) : std::string();
-    return SourceLanguageCode(Selection.SelectedPair(), lsep);
+    return SplitPairCodes(Selection.SelectedPair(), lsep).From;
 }
 
 void TfrmMain::ScreenReaderReading()

@@ -60,20 +60,7 @@ std::string LookUp(const std::string& Code)
     return std::string();
 }
 
-bool IsLetter(char C)
-{
-    return std::isalpha(static_cast<unsigned char>(C)) != 0;
-}
-
 } // namespace
-
-std::string SourceLanguageCode(const std::string& PairCode, const std::string& LSep)
-{
-    if (!LSep.empty())
-        return PairCode.substr(0, PairCode.find(LSep[0]));
-    const auto end = std::find_if_not(PairCode.begin(), PairCode.end(), IsLetter);
-    return std::string(PairCode.begin(), end);
-}
 
 std::string TesseractLanguage(const std::string& Code)
 {
