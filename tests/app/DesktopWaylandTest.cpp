@@ -11,6 +11,7 @@
 #include <ostream>
 #include <string>
 #include <thread>
+#include <unistd.h>
 
 // The built program in a real Wayland session (sway, headless), once as a Wayland program and
 // once through XWayland, which is what it picks by itself where both are there. Keys come from
@@ -160,6 +161,11 @@ protected:
         TDesktopSession::SetUp();
         if (IsSkipped())
             return;
+        for (const char* program : {"/usr/libexec/xdg-desktop-portal", "/usr/libexec/xdg-desktop-portal-wlr",
+                                    "/usr/libexec/xdg-desktop-portal-gtk", "/usr/bin/pipewire", "/usr/bin/grim"})
+            if (access(program, X_OK) != 0)
+                GTEST_SKIP() << program << " is not installed (Debian packages xdg-desktop-portal-wlr, "
+                                           "xdg-desktop-portal-gtk, pipewire, grim); 'make test' installs them";
         const std::string busFile = Session->RuntimeFolder() + "/bus";
         Bus = "unix:path=" + busFile;
         PipeWire = Session->Start({"pipewire"}, Session->Home(), {}, Session->Home() + "/pipewire.log");
