@@ -50,7 +50,7 @@ protected:
     void SetUp() override
     {
         Session = std::make_unique<TWaylandSession>(SwayBinding,
-                                                    std::vector<std::string>{PARLINO_PROGRAM, OTHER_WINDOW_PROGRAM});
+                                                    std::vector<std::string>{PARLINO_PROGRAM, OTHER_WINDOW_PROGRAM, TRAY_WATCHER_PROGRAM});
         if (!Session->Running())
             GTEST_SKIP() << Session->Reason();
         TLoopbackHttpServer::KeepRequestsOnLoopback();
@@ -64,6 +64,9 @@ protected:
     {
         if (Parlino > 0)
             TWaylandSession::Stop(Parlino);
+        for (const pid_t pid : Helpers)
+            if (pid > 0)
+                TWaylandSession::Stop(pid);
         Session.reset();
     }
 
@@ -135,8 +138,48 @@ protected:
         return false;
     }
 
+    // Starts a session bus of its own for the programs of the session; returns its address.
+    std::string StartSessionBus()
+    {
+        const std::string busFile = Session->RuntimeFolder() + "/bus";
+        const std::string address = "unix:path=" + busFile;
+        Helpers.push_back(Session->Start({"dbus-daemon", "--session", "--nofork", "--address=" + address},
+                                         Session->Home(), {}, Session->Home() + "/dbus.log"));
+        for (int waited = 0; waited < 10000 && !FileExists(busFile); waited += 50)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        EXPECT_TRUE(FileExists(busFile)) << ReadFileBytes(Session->Home() + "/dbus.log");
+        return address;
+    }
+
+    // Waits until the file holds Text.
+    static bool WaitForText(const std::string& FileName, const std::string& Text)
+    {
+        for (int waited = 0; waited < 20000; waited += 50) {
+            if (FileExists(FileName) && ReadFileBytes(FileName).find(Text) != std::string::npos)
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return false;
+    }
+
+    // Whether a window whose title contains Title is listed after Ms milliseconds or sooner gone.
+    bool GoneWithin(const std::string& Title, int Ms)
+    {
+        for (int waited = 0; waited <= Ms; waited += 100) {
+            bool listed = false;
+            for (const TWaylandSession::TWindow& window : Session->Windows())
+                listed = listed || window.Name.find(Title) != std::string::npos;
+            if (!listed)
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        return false;
+    }
+
     const TPlatform Platform;
     TLoopbackHttpServer Server;
+    // Programs the test started beside Parlino, ended after it.
+    std::vector<pid_t> Helpers;
     std::unique_ptr<TWaylandSession> Session;
     std::string Work;
     pid_t Parlino = -1;
@@ -166,22 +209,13 @@ protected:
             if (access(program, X_OK) != 0)
                 GTEST_SKIP() << program << " is not installed (Debian packages xdg-desktop-portal-wlr, "
                                            "xdg-desktop-portal-gtk, pipewire, grim); 'make test' installs them";
-        const std::string busFile = Session->RuntimeFolder() + "/bus";
-        Bus = "unix:path=" + busFile;
-        PipeWire = Session->Start({"pipewire"}, Session->Home(), {}, Session->Home() + "/pipewire.log");
-        DBus = Session->Start({"dbus-daemon", "--session", "--nofork", "--address=" + Bus}, Session->Home(),
-                              {"DBUS_SESSION_BUS_ADDRESS=" + Bus}, Session->Home() + "/dbus.log");
-        for (int waited = 0; waited < 10000 && !FileExists(busFile); waited += 50)
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        ASSERT_TRUE(FileExists(busFile)) << ReadFileBytes(Session->Home() + "/dbus.log");
+        Helpers.push_back(Session->Start({"pipewire"}, Session->Home(), {}, Session->Home() + "/pipewire.log"));
+        Bus = StartSessionBus();
     }
 
     void TearDown() override
     {
         TDesktopSession::TearDown();
-        for (const pid_t pid : {DBus, PipeWire})
-            if (pid > 0)
-                TWaylandSession::Stop(pid);
         // Where the wlroots back end leaves every picture.
         std::remove("/tmp/out.png");
     }
@@ -200,8 +234,6 @@ protected:
     }
 
     std::string Bus;
-    pid_t PipeWire = -1;
-    pid_t DBus = -1;
 };
 
 } // namespace
@@ -252,6 +284,27 @@ TEST_P(DesktopWaylandTest, BoundKeyTranslatesTheSelectionOfAnotherProgramsWindow
     EXPECT_EQ(WaitForRequest(1), "GET /t?lp=EN_DE&q=Good%20evening HTTP/1.0");
     EXPECT_TRUE(WaitForResult("Guten Abend")) << Log();
     TWaylandSession::Stop(other);
+}
+
+TEST_P(DesktopWaylandTest, WhereAWatcherRunsTheTrayIconRegistersAndEscHidesTheWindowBehindIt)
+{
+    const std::string bus = StartSessionBus();
+    const std::string items = Session->Home() + "/tray-items";
+    Helpers.push_back(Session->Start({"parlino_tray_watcher", items}, Session->Home(),
+                                     {"DBUS_SESSION_BUS_ADDRESS=" + bus}, Session->Home() + "/watcher.log"));
+    ASSERT_TRUE(WaitForText(items, "ready\n")) << ReadFileBytes(Session->Home() + "/watcher.log");
+    StartParlino({"DBUS_SESSION_BUS_ADDRESS=" + bus});
+    // The icon is a StatusNotifierItem, registered with the watcher.
+    EXPECT_TRUE(WaitForText(items, "\nitem ")) << Log();
+    ASSERT_TRUE(Session->Keys({"-k", "Escape"}));
+    EXPECT_TRUE(GoneWithin("Parlino", 10000)) << WindowList();
+}
+
+TEST_P(DesktopWaylandTest, WithoutATrayEscKeepsTheWindowOnTheDesktop)
+{
+    StartParlino();
+    ASSERT_TRUE(Session->Keys({"-k", "Escape"}));
+    EXPECT_FALSE(GoneWithin("Parlino", 1500)) << Log();
 }
 
 INSTANTIATE_TEST_SUITE_P(Platforms, DesktopWaylandTest, ::testing::ValuesIn(Platforms),

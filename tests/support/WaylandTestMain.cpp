@@ -1,10 +1,8 @@
+#include "TempDir.h"
+#include "TestMainSteps.h"
 #include "WaylandSession.h"
 
-#include <QApplication>
-#include <gtest/gtest.h>
-
 #include <cstdlib>
-#include <cstring>
 #include <memory>
 
 namespace {
@@ -22,10 +20,7 @@ TWaylandSession* TestWaylandSession()
 // it cannot start, they run on the offscreen platform and each one skips itself with the reason.
 int main(int argc, char** argv)
 {
-    bool listing = false;
-    for (int i = 1; i < argc; ++i)
-        listing = listing || std::strncmp(argv[i], "--gtest_list_tests", 18) == 0;
-    if (!listing)
+    if (!OnlyListingTests(argc, argv))
         Session = std::make_unique<TWaylandSession>();
     // This process may run as another user than the session: a runtime folder of its own, and
     // the compositor's socket by its full path.
@@ -40,13 +35,7 @@ int main(int argc, char** argv)
     } else {
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
     }
-    int result;
-    {
-        QApplication app(argc, argv);
-        QApplication::setQuitOnLastWindowClosed(false);
-        ::testing::InitGoogleTest(&argc, argv);
-        result = RUN_ALL_TESTS();
-    }
+    const int result = RunTestsWithWidgets(argc, argv);
     // The application's connection goes before its compositor does.
     Session.reset();
     return result;
