@@ -171,9 +171,9 @@ void TWaylandSession::WriteUserFile(const std::string& FileName, const std::stri
 
 void TWaylandSession::GiveToUser(const std::string& Path) const
 {
-    if (FSwitchUser && chown(Path.c_str(), FUid, FGid) != 0) {
-        // A program of the session then fails on the file with its own words.
-    }
+    // A failure shows where a program of the session then fails on the file, in its own words.
+    if (FSwitchUser)
+        [[maybe_unused]] const int ignored = chown(Path.c_str(), FUid, FGid);
 }
 
 std::vector<std::string> TWaylandSession::Environment(const std::vector<std::string>& Env) const
