@@ -25,7 +25,11 @@ void AddReadyService(const std::string& Name)
     if (!service->KeyPrompt.empty())
         throw std::runtime_error(Name + " needs a key: add it from the translator menu.");
     TSimpleXml document;
-    if (!LoadConfig(document, ConfigReadName))
+    const TConfigRead read = ReadConfig(document, ConfigReadName);
+    // What was wrong with the file is said; the service then goes into the built-in default.
+    if (!read.Problem.empty())
+        std::fprintf(stderr, "%s\n", read.Problem.c_str());
+    if (!read.Loaded)
         LoadDefaultConfig(document);
     if (const TSimpleXmlElem* held = FindService(document, Name))
         RememberCurrentService(document, ServicePosition(document, held));

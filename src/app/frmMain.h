@@ -36,6 +36,8 @@ class TBannerLoader;
 class TaboutForm;
 class TGlobalShortcuts;
 class TScreenAreaReader;
+class TResultPopup;
+class TSelectionReplacer;
 struct TReadingResult;
 
 // The main window: owns every component and all program state, and wires events to the layers
@@ -65,6 +67,7 @@ public:
     QAction* actStayOnTop = nullptr;
     QAction* actTranslateSelection = nullptr;
     QAction* actTranslateScreen = nullptr;
+    QAction* actReplaceSelection = nullptr;
     std::vector<QAction*> ActionList1;
 
     // Controls
@@ -120,6 +123,10 @@ public:
     TGlobalShortcuts* GlobalKeys = nullptr;
     // The frozen screen, the area picked on it and its reading.
     TScreenAreaReader* ScreenReader = nullptr;
+    // The translation of a desktop gesture, next to the pointer.
+    TResultPopup* Popup = nullptr;
+    // Pastes a translation back where the selection was.
+    TSelectionReplacer* Replacer = nullptr;
 
     // State
     std::string FQuery;
@@ -171,7 +178,10 @@ public:
     TSimpleXmlElem* FTranslator() const { return Selection.FTranslator; }
 
     // Translation
-    void RequestTranslation(TSimpleXmlElem* Translator, const std::string& Text, bool Reverse);
+    // Origin: where the outcome goes (the pane; the pop-up; pasted back), ReplaceTarget the window
+    // a replace pastes into.
+    void RequestTranslation(TSimpleXmlElem* Translator, const std::string& Text, bool Reverse,
+                            TRequestOrigin Origin = TRequestOrigin::Window, std::uint32_t ReplaceTarget = 0);
     // Reads the answer in FileName the way of the service it was sent to, and shows it (or its
     // refusal). Returns false when the answer held no translation; that has been reported then,
     // and the previous result stays. The status code and reason are the download's.
@@ -179,8 +189,11 @@ public:
                        const std::string& ReasonPhrase = {});
     bool ShowAnswer(const TSentRequest& Request, const std::string& FileName, const TAnswerAnalysis& Answer);
     // A failed request: "Error: " + Error in the status line (or Status, when given), tray
-    // frame 4, the error box.
-    void ReportRequestError(const std::string& Error, const std::string& Status = {});
+    // frame 4, and the error box, or for a desktop gesture the error in the pop-up.
+    void ReportRequestError(const std::string& Error, const std::string& Status = {},
+                            TRequestOrigin Origin = TRequestOrigin::Window);
+    // A replace's translation, pasted where the selection was, or said where it went instead.
+    void ReplaceWithTranslation(const TSentRequest& Request, const std::string& Translation);
     // Grabber events
     void GrabberResolvedName(TMultiHttpGrabber* Sender, int32_t UserData, const std::string& Url,
                              const std::string& Name);
@@ -211,9 +224,23 @@ public:
     void actRemoveFromStartUpExecute();
     void actStayOnTopExecute();
     void actTranslateSelectionExecute();
+    void actReplaceSelectionExecute();
 
     // Puts Text into memText and translates it from A to B, as Enter does.
     void TranslateText(const std::string& Text);
+    // Whether the desktop gestures (the selection, the screen area) show their result in the
+    // pop-up rather than in the window.
+    bool ResultInPopup();
+    // A desktop gesture's text: translated into the pop-up at the pointer, or, with the pop-up
+    // turned off, in the window as TranslateText does.
+    void TranslateGestureText(const std::string& Text);
+    // Shows the pop-up for Text and sends it; Reverse translates the other way.
+    void TranslateInPopup(const std::string& Text, bool Reverse);
+    // A word for the user of a desktop gesture where its result would have gone.
+    void SayToGesture(const std::string& Text);
+    // The pop-up's buttons.
+    void PopupReverse();
+    void PopupOpenInWindow();
     void actTranslateScreenExecute();
 
     // Event handlers
@@ -276,6 +303,9 @@ private:
     void FitToTray();
     void CreateGrabber();
     void CreateScreenReader();
+    void CreatePopup();
+    // The pop-up's footer: the service and the pair, reversed or not.
+    std::string PopupFooter(bool Reverse) const;
     // Binds the global keys from the settings; a key that cannot be had is said once, in the
     // status line and the tray icon's tooltip.
     void BindGlobalKeys();
