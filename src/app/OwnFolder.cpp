@@ -62,7 +62,7 @@ bool LoopbackPortAccepts(int Port)
     return accepted;
 }
 
-std::string NoServiceText()
+std::string AddServiceHint()
 {
     return std::string("Choose a translation service under \"") + AddServiceCaption +
            "\" in the service button's menu.";
@@ -108,5 +108,5 @@ std::string MakeFirstConfig(bool EngineAvailable)
     TSimpleXml document;
     LoadDefaultConfig(document);
     SaveConfig(document, ConfigWriteName);
-    return NoServiceText();
+    return AddServiceHint();
 }

@@ -3,10 +3,12 @@
 #include "AppTexts.h"
 #include "EventWait.h"
 #include "LoopService.h"
+#include "ResultPopup.h"
 #include "WaylandSession.h"
 
 #include <QAction>
 #include <QGuiApplication>
+#include <QPlainTextEdit>
 
 // The real window as a Wayland program of a private sway, on a desktop whose session bus offers
 // no screenshot portal: a Wayland program may not read the screen by itself.
@@ -36,6 +38,8 @@ TEST_F(ScreenReadingWaylandTest, WithoutThePortalTheCommandSaysTheDesktopRefuses
     TfrmMain& w = Start();
     w.show();
     w.actTranslateScreen->trigger();
-    EXPECT_TRUE(RunEventsUntil([&] { return w.StatusText() == ScreenRefusedText; }, 10000)) << w.StatusText();
+    // The gesture's answer comes in the pop-up.
+    EXPECT_TRUE(RunEventsUntil([&] { return w.Popup->memTranslation->toPlainText() == ScreenRefusedText; }, 10000))
+        << w.Popup->memTranslation->toPlainText().toStdString();
     EXPECT_EQ(Server.RequestCount(), 0u);
 }
