@@ -283,6 +283,11 @@ TEST_P(DesktopWaylandTest, BoundKeyTranslatesTheSelectionOfAnotherProgramsWindow
     ASSERT_TRUE(Session->Keys({"-M", "ctrl", "-M", "alt", "-k", "e", "-m", "alt", "-m", "ctrl"}));
     EXPECT_EQ(WaitForRequest(1), "GET /t?lp=EN_DE&q=Good%20evening HTTP/1.0");
     EXPECT_TRUE(WaitForResult("Guten Abend")) << Log();
+    // The answer comes in the pop-up. A Wayland program's pop-up is a window of its own, titled
+    // with the program's name; XWayland's are unmanaged, beyond what the compositor lists.
+    if (std::string(Platform.Shell) == "xdg_shell") {
+        EXPECT_TRUE(WaitForFocus("Parlino")) << WindowList();
+    }
     TWaylandSession::Stop(other);
 }
 
