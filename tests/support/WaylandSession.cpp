@@ -97,6 +97,12 @@ TWaylandSession::TWaylandSession(const std::string& ConfigLines, const std::vect
             return;
         }
         chmod(copy.c_str(), 0755);
+        // The program's plugins (opened at their first use) lie beside it, and go with it.
+        for (const auto& entry : fs::directory_iterator(fs::path(program).parent_path(), error)) {
+            const std::string name = entry.path().filename().string();
+            if (name.rfind("parlino-", 0) == 0 && entry.path().extension() == ".so")
+                fs::copy_file(entry.path(), FTemp.File("bin/") + name, fs::copy_options::overwrite_existing, error);
+        }
     }
     // XWayland puts its socket there; a machine without any X server may lack the folder.
     if (mkdir("/tmp/.X11-unix", 01777) == 0)

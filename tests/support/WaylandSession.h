@@ -21,7 +21,8 @@ class TWaylandSession
 {
 public:
     // ConfigLines go into the compositor's configuration. Programs is copied into the session's
-    // own bin folder, first on its PATH (the user "nobody" may not reach the build folder).
+    // own bin folder, first on its PATH (the user "nobody" may not reach the build folder), with
+    // the plugins that lie beside each.
     explicit TWaylandSession(const std::string& ConfigLines = std::string(),
                              const std::vector<std::string>& Programs = {});
     ~TWaylandSession();
