@@ -1,12 +1,10 @@
 #pragma once
 
+#include "Languages.h"
+
 #include <string>
 
 // Which Tesseract language reads a screen area, from the source code of a language pair.
-
-// The source language of a pair code: the text before the first character of the service's
-// language separator ("en" of "en|de", "EN" of "EN_DE"). With no separator, the leading letters.
-std::string SourceLanguageCode(const std::string& PairCode, const std::string& LSep);
 
 // Tesseract's name for an ISO 639-1 or 639-3 code (any case; a region or script after "-" or "_"
 // is ignored when the whole code is not known): "en" and "eng" give "eng". Empty when unknown.

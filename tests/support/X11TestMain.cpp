@@ -1,3 +1,4 @@
+#include "BuiltModules.h"
 #include "XServer.h"
 
 #include <QApplication>
@@ -39,6 +40,7 @@ int main(int argc, char** argv)
         QApplication app(argc, argv);
         QApplication::setQuitOnLastWindowClosed(false);
         ::testing::InitGoogleTest(&argc, argv);
+    UseBuiltModules();
         result = RUN_ALL_TESTS();
     }
     // The application's connection goes before its server does.

@@ -1,0 +1,30 @@
+#include "TextDirection.h"
+
+#include "ConfigKeys.h"
+#include "ConfigLookups.h"
+#include "LanguageDetector.h"
+#include "SimpleXml.h"
+#include "TranslatorSelection.h"
+
+std::vector<std::string> PairCodes(const TSimpleXmlElem* Translator)
+{
+    std::vector<std::string> codes;
+    const TSimpleXmlElems* pairs = FindChildItems(Translator, KeyLangPair);
+    for (int i = 0; pairs && i < pairs->Count(); ++i)
+        codes.push_back(TTranslatorSelection::PairCode(Translator, i));
+    return codes;
+}
+
+TDirectionChoice ChooseTextDirection(TLanguageDetector& Detector, const TSimpleXmlElem* Translator, int Current,
+                                     const std::string& Text, const TLanguage& My)
+{
+    const std::vector<std::string> pairs = PairCodes(Translator);
+    const std::string lsep = GetChildValue(Translator, KeyLSep);
+    std::vector<std::string> candidates;
+    if (Current >= 0 && Current < static_cast<int>(pairs.size())) {
+        const std::string& pair = pairs[static_cast<std::size_t>(Current)];
+        candidates = {SourceLanguageCode(pair, lsep), TargetLanguageCode(pair, lsep)};
+    }
+    candidates.push_back(My.Code());
+    return ChooseDirection(pairs, Current, lsep, Detector.Detect(Text, candidates), My);
+}

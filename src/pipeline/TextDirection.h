@@ -1,0 +1,18 @@
+#pragma once
+
+#include "DirectionChoice.h"
+
+#include <string>
+#include <vector>
+
+class TLanguageDetector;
+class TSimpleXmlElem;
+
+// The codes of a translator's language pairs as their value attributes write them, in order.
+std::vector<std::string> PairCodes(const TSimpleXmlElem* Translator);
+
+// The way Text goes with Translator, Current being the position of its current pair: the
+// language of Text is detected among the current pair's two and My (the user's own), then
+// ChooseDirection decides. Throws TDetectorMissing when the detector cannot be loaded.
+TDirectionChoice ChooseTextDirection(TLanguageDetector& Detector, const TSimpleXmlElem* Translator, int Current,
+                                     const std::string& Text, const TLanguage& My);
