@@ -28,6 +28,7 @@
 #include "ServiceResources.h"
 #include "StayOnTopHint.h"
 #include "TrayIcon.h"
+#include "UserLanguage.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -474,9 +475,9 @@ void TfrmMain::GrabberDoneFile(TMultiHttpGrabber* Sender, int32_t, const std::st
     SetStatusText(DoneText);
     TrayIcon->SetIconIndex(0);
     TrayIcon->SetAnimated(false);
-    if (!FReadingHint.empty()) {
-        SetStatusText(FReadingHint);
-        FReadingHint.clear();
+    if (!FRequestNote.empty()) {
+        SetStatusText(FRequestNote);
+        FRequestNote.clear();
     }
 }
 
@@ -690,21 +691,24 @@ void TfrmMain::LangPairClick(int MenuIndex)
     xtbTranslate->setToolTip(FromBytes(Selection.popLanguages.Caption(MenuIndex)));
 }
 
-void TfrmMain::RequestTranslation(TSimpleXmlElem* Translator, const std::string& Text, bool Reverse)
+void TfrmMain::RequestTranslation(TSimpleXmlElem* Translator, const std::string& Text, bool Reverse, int PairPosition)
 {
     // Without a current translator there is nothing to compose: send nothing, change nothing.
     if (!Translator)
         return;
     TServiceRequest request;
     try {
-        request = ComposeServiceRequest(Translator, SelectedLanguage(), Selection.SelectedPair(), Text, Reverse);
+        const bool current = PairPosition < 0;
+        request = ComposeServiceRequest(
+            Translator, current ? SelectedLanguage() : TTranslatorSelection::PairLanguage(Translator, PairPosition),
+            current ? Selection.SelectedPair() : TTranslatorSelection::PairCode(Translator, PairPosition), Text, Reverse);
     } catch (const TServiceRequestError& Error) {
         // Nothing is sent, and nothing of the visible state changes but the report.
         ReportRequestError(Error.what());
         return;
     }
     FQuery = TrimControl(Text);
-    FReadingHint.clear();
+    FRequestNote.clear();
     tbLookUp->setEnabled(false);
     ApplyServiceRequest(*Grabber, request, GrabberAgent);
     TrayIcon->SetIconIndex(0);
@@ -840,7 +844,17 @@ void TfrmMain::actTranslateSelectionExecute()
 void TfrmMain::TranslateText(const std::string& Text)
 {
     memText->setPlainText(FromBytes(Text));
-    actTranslateExecute();
+    ShowIfHidden();
+    const int current = Selection.popLanguages.CheckedIndex();
+    const TDirectionChoice choice = Direction.Choose(FTranslator(), current, MemoText(), UserLanguage());
+    RequestTranslation(FTranslator(), MemoText(), choice.Reverse, choice.Position == current ? -1 : choice.Position);
+    AddRequestNote(choice.Note);
+}
+
+void TfrmMain::AddRequestNote(const std::string& Note)
+{
+    if (!Note.empty())
+        FRequestNote += (FRequestNote.empty() ? "" : " ") + Note;
 }
 
 void TfrmMain::actReverseExecute()
@@ -951,8 +965,8 @@ void TfrmMain::ScreenReaderRead(const TReadingResult& Result)
     }
     TranslateText(Result.Text);
     if (!Result.Hint.empty()) {
-        FReadingHint = Result.Hint;
-        SetStatusText(FReadingHint);
+        AddRequestNote(Result.Hint);
+        SetStatusText(Result.Hint);
     }
 }
 

@@ -6,6 +6,7 @@
 #include "ServiceCatalogue.h"
 #include "SimpleXml.h"
 #include "StartupRegistration.h"
+#include "TextDirection.h"
 #include "Translation.h"
 #include "TranslatorSelection.h"
 
@@ -121,6 +122,8 @@ public:
     TGlobalShortcuts* GlobalKeys = nullptr;
     // The frozen screen, the area picked on it and its reading.
     TScreenAreaReader* ScreenReader = nullptr;
+    // The language of the gestures' texts and the way they go; detection loads at its first use.
+    TGestureDirection Direction;
 
     // State
     std::string FQuery;
@@ -130,9 +133,9 @@ public:
     std::optional<std::string> FResultText;
     std::vector<TTranslation> FHistory;
     int32_t FHistoryIndex = 0;
-    // A note of the screen reading (the language it fell back to) that the status line shows
-    // once the translation it came with is done.
-    std::string FReadingHint;
+    // Notes on a request that the status line shows once its translation is done: the detected
+    // direction, the language the screen reading fell back to.
+    std::string FRequestNote;
     // The window was shown when an area was asked for, and is hidden while it is picked.
     bool FShownBeforeScreenPick = false;
 
@@ -168,7 +171,8 @@ public:
     TSimpleXmlElem* FTranslator() const { return Selection.FTranslator; }
 
     // Translation
-    void RequestTranslation(TSimpleXmlElem* Translator, const std::string& Text, bool Reverse);
+    // PairPosition: the translator's pair to use for this request only; -1 for the current one.
+    void RequestTranslation(TSimpleXmlElem* Translator, const std::string& Text, bool Reverse, int PairPosition = -1);
     void ConfigureParser(TSimpleXmlElem* Translator);
     // Returns false when the answer held no translation; that has been reported then, and the
     // previous result stays. The status code and reason are the download's.
@@ -212,8 +216,9 @@ public:
     void actStayOnTopExecute();
     void actTranslateSelectionExecute();
 
-    // Puts Text into memText and translates it from A to B, as Enter does.
+    // Puts Text into memText and translates it as Enter does, the way its language chooses.
     void TranslateText(const std::string& Text);
+    void AddRequestNote(const std::string& Note);
     void actTranslateScreenExecute();
 
     // Event handlers

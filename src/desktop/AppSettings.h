@@ -20,6 +20,9 @@ public:
     static constexpr const char* StayOnTop = "StayOnTop";
     static constexpr const char* TranslateSelectionKey = "TranslateSelectionKey";
     static constexpr const char* TranslateScreenKey = "TranslateScreenKey";
+    static constexpr const char* SpeakSelectionKey = "SpeakSelectionKey";
+    // The user's own language, an ISO 639-1 or 639-3 code; empty for the system locale's.
+    static constexpr const char* MyLanguage = "MyLanguage";
 
     // Never fails: a value that is missing, of another type or unreadable is absent.
     std::optional<TSettingValue> Read(const std::string& Name) const;

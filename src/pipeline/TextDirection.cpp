@@ -28,3 +28,22 @@ TDirectionChoice ChooseTextDirection(TLanguageDetector& Detector, const TSimpleX
     candidates.push_back(My.Code());
     return ChooseDirection(pairs, Current, lsep, Detector.Detect(Text, candidates), My);
 }
+
+TGestureDirection::TGestureDirection() : FDetector(std::make_unique<TLanguageDetector>()) {}
+
+TGestureDirection::~TGestureDirection() = default;
+
+TDirectionChoice TGestureDirection::Choose(const TSimpleXmlElem* Translator, int Current, const std::string& Text,
+                                           const TLanguage& My)
+{
+    try {
+        return ChooseTextDirection(*FDetector, Translator, Current, Text, My);
+    } catch (const TDetectorMissing& Missing) {
+        TDirectionChoice choice;
+        choice.Position = Current;
+        if (!FMissingSaid)
+            choice.Note = Missing.what();
+        FMissingSaid = true;
+        return choice;
+    }
+}

@@ -2,6 +2,7 @@
 
 #include "DirectionChoice.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -16,3 +17,22 @@ std::vector<std::string> PairCodes(const TSimpleXmlElem* Translator);
 // ChooseDirection decides. Throws TDetectorMissing when the detector cannot be loaded.
 TDirectionChoice ChooseTextDirection(TLanguageDetector& Detector, const TSimpleXmlElem* Translator, int Current,
                                      const std::string& Text, const TLanguage& My);
+
+// The direction of the texts the desktop gestures send (the selection key, the screen reading,
+// --translate), for the window. The detector's module is opened at the first text; where it
+// cannot be, the current pair is used as it is and the first choice's Note says why.
+class TGestureDirection
+{
+public:
+    TDirectionChoice Choose(const TSimpleXmlElem* Translator, int Current, const std::string& Text,
+                            const TLanguage& My);
+
+    TLanguageDetector& Detector() { return *FDetector; }
+
+    TGestureDirection();
+    ~TGestureDirection();
+
+private:
+    std::unique_ptr<TLanguageDetector> FDetector;
+    bool FMissingSaid = false;
+};

@@ -101,10 +101,14 @@ TEST_F(PrintCommandTest, PrintsTheTranslationAsPlainTextWithTheChosenServiceAndP
         std::string Out;
     };
     const Case cases[] = {
-        // The current service with its remembered pair.
-        {{"--print", "Good", "morning"}, "", "/loop?lp=DE_EN&q=Good%20morning", "Guten Morgen\n"},
+        // The current service with its remembered pair (German to English), the way the text's
+        // language says: German goes as the pair is, English the other way, as Reverse sends it.
+        {{"--print", "Guten", "Morgen,", "wie", "geht", "es", "Ihnen?"}, "",
+         "/loop?lp=DE_EN&q=Guten%20Morgen,%20wie%20geht%20es%20Ihnen?", "Guten Morgen\n"},
+        {{"--print", "Good", "morning"}, "", "/loop?lp=EN_DE&q=Good%20morning", "Guten Morgen\n"},
         // No text: standard input, all of it.
-        {{"--print"}, "Good morning\n", "/loop?lp=DE_EN&q=Good%20morning", "Guten Morgen\n"},
+        {{"--print"}, "Good morning\n", "/loop?lp=EN_DE&q=Good%20morning", "Guten Morgen\n"},
+        // Too little to tell: the remembered pair as it is.
         {{"--print"}, "two\nlines\r\n", "/loop?lp=DE_EN&q=two%0Alines", "Guten Morgen\n"},
         {{"--print", "--pair", "en_de", "Hello"}, "", "/loop?lp=EN_DE&q=Hello", "Guten Morgen\n"},
         {{"--print", "--service", "Echo", "Bonjour"}, "", "/echo?lp=FR-IT&q=Bonjour", "Buongiorno\n"},
