@@ -20,6 +20,9 @@ public:
 class TLanguageDetector
 {
 public:
+    // ModuleFile: the detector module's file name (another one only in tests).
+    explicit TLanguageDetector(const std::string& ModuleFile = Cld2ModuleFile) : FModule(ModuleFile) {}
+
     // Candidates: codes in any form (a pair's halves, the user's own language); unknown ones are
     // left out. Throws TDetectorMissing when CLD2 cannot be loaded.
     TDetection Detect(const std::string& Text, const std::vector<std::string>& Candidates);
@@ -27,6 +30,6 @@ public:
     bool Loaded() const { return FModule.Loaded(); }
 
 private:
-    TLazyLibrary FModule{Cld2ModuleFile};
+    TLazyLibrary FModule;
     TCld2GuessFunction FGuess = nullptr;
 };

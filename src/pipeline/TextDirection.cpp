@@ -29,7 +29,10 @@ TDirectionChoice ChooseTextDirection(TLanguageDetector& Detector, const TSimpleX
     return ChooseDirection(pairs, Current, lsep, Detector.Detect(Text, candidates), My);
 }
 
-TGestureDirection::TGestureDirection() : FDetector(std::make_unique<TLanguageDetector>()) {}
+TGestureDirection::TGestureDirection(const std::string& ModuleFile)
+    : FDetector(std::make_unique<TLanguageDetector>(ModuleFile))
+{
+}
 
 TGestureDirection::~TGestureDirection() = default;
 

@@ -29,7 +29,7 @@ public:
 
     TLanguageDetector& Detector() { return *FDetector; }
 
-    TGestureDirection();
+    explicit TGestureDirection(const std::string& ModuleFile = Cld2ModuleFile);
     ~TGestureDirection();
 
 private:
