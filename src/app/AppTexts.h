@@ -13,6 +13,7 @@ inline constexpr const char* NothingSelectedText = "Nothing selected.";
 // The global key of Translate Selection when the settings name none.
 inline constexpr const char* DefaultTranslateSelectionKey = "Ctrl+Alt+E";
 inline constexpr const char* DefaultTranslateScreenKey = "Ctrl+Alt+O";
+inline constexpr const char* DefaultSpeakSelectionKey = "Ctrl+Alt+S";
 inline constexpr const char* AddServiceCaption = "Add a service";
 inline constexpr const char* RemoveServiceCaption = "Remove %1...";
 inline constexpr const char* RemoveServiceQuestion =

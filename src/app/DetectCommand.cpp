@@ -1,12 +1,10 @@
 #include "DetectCommand.h"
 
 #include "ConfigFile.h"
-#include "ConfigKeys.h"
-#include "ConfigLookups.h"
 #include "LanguageDetector.h"
 #include "PrintCommand.h"
-#include "ServiceCall.h"
 #include "SimpleXml.h"
+#include "TextDirection.h"
 #include "TranslatorSelection.h"
 
 #include <ostream>
@@ -19,13 +17,9 @@ int DetectCommand(const std::string& ConfigFileName, const std::vector<std::stri
         LoadDefaultConfig(XML);
     TTranslatorSelection selection;
     selection.BuildTranslatorCatalogue(&XML);
-    std::vector<std::string> candidates;
-    if (const TSimpleXmlElem* translator = selection.FTranslator) {
-        const std::string pair = TServiceCall::RememberedPair(translator);
-        const std::string lsep = GetChildValue(translator, KeyLSep);
-        candidates = {SourceLanguageCode(pair, lsep), TargetLanguageCode(pair, lsep)};
-    }
-    candidates.push_back(My.Code());
+    const TSimpleXmlElem* translator = selection.FTranslator;
+    const std::vector<std::string> candidates =
+        DetectionCandidates(translator, translator ? TTranslatorSelection::RememberedPair(translator) : -1, My);
 
     TDetection detection;
     try {

@@ -201,6 +201,12 @@ void TfrmMain::CreateActions()
                                        &TfrmMain::actTranslateSelectionExecute);
     actTranslateScreen = MakeAction("Translate Screen &Area...", "Read the text in an area of the screen and translate it.",
                                     {}, -1, &TfrmMain::actTranslateScreenExecute);
+    actSpeakTranslation = MakeAction("Speak Translation", "Read the translation aloud; again to stop.", {}, -1,
+                                     &TfrmMain::actSpeakTranslationExecute);
+    actSpeakText = MakeAction("Speak Text", "Read the input line aloud; again to stop.", {}, -1,
+                              &TfrmMain::actSpeakTextExecute);
+    actSpeakSelection = MakeAction("S&peak Selection", "Read the text selected in any program aloud; again to stop.",
+                                   {}, -1, &TfrmMain::actSpeakSelectionExecute);
 }
 
 void TfrmMain::CreateMenus()
@@ -210,6 +216,7 @@ void TfrmMain::CreateMenus()
     PopupMenu1->addAction(actClipboard);
     PopupMenu1->addAction(actTranslateSelection);
     PopupMenu1->addAction(actTranslateScreen);
+    PopupMenu1->addAction(actSpeakSelection);
     PopupMenu1->addSeparator();
     PopupMenu1->addAction(actShow);
     PopupMenu1->addAction(actHide);
@@ -308,6 +315,9 @@ void TfrmMain::CreateControls()
     DefaultWWW = new QTextBrowser(central);
     DefaultWWW->setOpenLinks(false);
     DefaultWWW->setOpenExternalLinks(false);
+    DefaultWWW->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(DefaultWWW, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& Position) { Guarded([&] { DefaultWWWContextMenu(Position); }); });
     layout->addWidget(DefaultWWW, 1);
 
     pnlBanner = new QFrame(central);
@@ -429,6 +439,7 @@ void TfrmMain::BindGlobalKeys()
     const std::string problem = ::BindGlobalKeys(*GlobalKeys, Startup.Settings(), {
         {TAppSettings::TranslateSelectionKey, DefaultTranslateSelectionKey, "translate-selection", actTranslateSelection},
         {TAppSettings::TranslateScreenKey, DefaultTranslateScreenKey, "translate-screen", actTranslateScreen},
+        {TAppSettings::SpeakSelectionKey, DefaultSpeakSelectionKey, "speak-selection", actSpeakSelection},
     });
     if (!problem.empty()) {
         SetStatusText(problem);
@@ -697,8 +708,8 @@ void TfrmMain::RequestTranslation(TSimpleXmlElem* Translator, const std::string&
     if (!Translator)
         return;
     TServiceRequest request;
+    const bool current = PairPosition < 0;
     try {
-        const bool current = PairPosition < 0;
         request = ComposeServiceRequest(
             Translator, current ? SelectedLanguage() : TTranslatorSelection::PairLanguage(Translator, PairPosition),
             current ? Selection.SelectedPair() : TTranslatorSelection::PairCode(Translator, PairPosition), Text, Reverse);
@@ -709,6 +720,9 @@ void TfrmMain::RequestTranslation(TSimpleXmlElem* Translator, const std::string&
     }
     FQuery = TrimControl(Text);
     FRequestNote.clear();
+    const std::string pair = current ? Selection.SelectedPair() : TTranslatorSelection::PairCode(Translator, PairPosition);
+    const std::string lsep = GetChildValue(Translator, KeyLSep);
+    FResultLanguage = Reverse ? SourceLanguageCode(pair, lsep) : TargetLanguageCode(pair, lsep);
     tbLookUp->setEnabled(false);
     ApplyServiceRequest(*Grabber, request, GrabberAgent);
     TrayIcon->SetIconIndex(0);
@@ -904,15 +918,60 @@ void TfrmMain::actExitExecute()
 
 void TfrmMain::actCopyExecute()
 {
-    if (FResultText) {
-        // A JSON answer is UTF-8 by definition.
-        QApplication::clipboard()->setText(FromBytes(*FResultText));
-        return;
-    }
+    QApplication::clipboard()->setText(DecodedResult());
+}
+
+QString TfrmMain::DecodedResult() const
+{
+    // A JSON answer is UTF-8 by definition.
+    if (FResultText)
+        return FromBytes(*FResultText);
     // The result keeps the bytes the service sent; read them in the service's own charset.
     QStringDecoder decoder(Selection.FCharset.c_str());
     const QByteArray bytes = QByteArray::fromStdString(FResult);
-    QApplication::clipboard()->setText(decoder.isValid() ? decoder.decode(bytes) : QString::fromUtf8(bytes));
+    return decoder.isValid() ? decoder.decode(bytes) : QString::fromUtf8(bytes);
+}
+
+void TfrmMain::actSpeakTranslationExecute()
+{
+    Speak(HtmlReferencesToText(ToBytes(DecodedResult())), FResultLanguage);
+}
+
+void TfrmMain::actSpeakTextExecute()
+{
+    Speak(MemoText(), ReadingLanguageCode());
+}
+
+void TfrmMain::actSpeakSelectionExecute()
+{
+    if (Speech.Speaking()) {
+        Speak(std::string(), std::string());
+        return;
+    }
+    const std::string text = ToBytes(TDesktopSelection::Text());
+    if (text.empty()) {
+        SetStatusText(NothingSelectedText);
+        return;
+    }
+    const TLanguage* language =
+        Direction.SureLanguage(FTranslator(), Selection.popLanguages.CheckedIndex(), text, UserLanguage());
+    Speak(text, language ? language->Code() : ReadingLanguageCode());
+}
+
+void TfrmMain::Speak(const std::string& Text, const std::string& Language)
+{
+    const std::string said = Speech.Toggle(Text, Language);
+    if (!said.empty())
+        SetStatusText(said);
+}
+
+void TfrmMain::DefaultWWWContextMenu(const QPoint& Position)
+{
+    std::unique_ptr<QMenu> menu(DefaultWWW->createStandardContextMenu(Position));
+    menu->addSeparator();
+    menu->addAction(actSpeakTranslation);
+    menu->addAction(actSpeakText);
+    menu->exec(DefaultWWW->viewport()->mapToGlobal(Position));
 }
 
 void TfrmMain::actRemoveFromStartUpExecute()

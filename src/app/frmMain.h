@@ -4,6 +4,7 @@
 #include "HtmlParser.h"
 #include "MultiHttpGrabber.h"
 #include "ServiceCatalogue.h"
+#include "Speech.h"
 #include "SimpleXml.h"
 #include "StartupRegistration.h"
 #include "TextDirection.h"
@@ -66,6 +67,9 @@ public:
     QAction* actStayOnTop = nullptr;
     QAction* actTranslateSelection = nullptr;
     QAction* actTranslateScreen = nullptr;
+    QAction* actSpeakTranslation = nullptr;
+    QAction* actSpeakText = nullptr;
+    QAction* actSpeakSelection = nullptr;
     std::vector<QAction*> ActionList1;
 
     // Controls
@@ -124,6 +128,8 @@ public:
     TScreenAreaReader* ScreenReader = nullptr;
     // The language of the gestures' texts and the way they go; detection loads at its first use.
     TGestureDirection Direction;
+    // Reading text aloud; the speech engine loads at the first command.
+    TSpeech Speech;
 
     // State
     std::string FQuery;
@@ -136,6 +142,9 @@ public:
     // Notes on a request that the status line shows once its translation is done: the detected
     // direction, the language the screen reading fell back to.
     std::string FRequestNote;
+    // The language the last request translated into (its pair's target, or source when reversed):
+    // the voice of Speak Translation.
+    std::string FResultLanguage;
     // The window was shown when an area was asked for, and is hidden while it is picked.
     bool FShownBeforeScreenPick = false;
 
@@ -220,6 +229,13 @@ public:
     void TranslateText(const std::string& Text);
     void AddRequestNote(const std::string& Note);
     void actTranslateScreenExecute();
+    void actSpeakTranslationExecute();
+    void actSpeakTextExecute();
+    void actSpeakSelectionExecute();
+    // Speaks Text in Language, or stops speaking; what cannot be done goes to the status line.
+    void Speak(const std::string& Text, const std::string& Language);
+    // The result pane's context menu: the pane's own entries and the speaking commands.
+    void DefaultWWWContextMenu(const QPoint& Position);
 
     // Event handlers
     void FormShow();
@@ -235,6 +251,9 @@ public:
 
     // The ISO code of the language the current pair translates from.
     std::string ReadingLanguageCode() const;
+
+    // FResult as the user reads it: decoded in the service's charset (UTF-8 for a JSON answer).
+    QString DecodedResult() const;
 
     // The text of memText as bytes, lines joined by CR LF.
     std::string MemoText() const;

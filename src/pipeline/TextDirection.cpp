@@ -15,8 +15,7 @@ std::vector<std::string> PairCodes(const TSimpleXmlElem* Translator)
     return codes;
 }
 
-TDirectionChoice ChooseTextDirection(TLanguageDetector& Detector, const TSimpleXmlElem* Translator, int Current,
-                                     const std::string& Text, const TLanguage& My)
+std::vector<std::string> DetectionCandidates(const TSimpleXmlElem* Translator, int Current, const TLanguage& My)
 {
     const std::vector<std::string> pairs = PairCodes(Translator);
     const std::string lsep = GetChildValue(Translator, KeyLSep);
@@ -26,7 +25,25 @@ TDirectionChoice ChooseTextDirection(TLanguageDetector& Detector, const TSimpleX
         candidates = {SourceLanguageCode(pair, lsep), TargetLanguageCode(pair, lsep)};
     }
     candidates.push_back(My.Code());
-    return ChooseDirection(pairs, Current, lsep, Detector.Detect(Text, candidates), My);
+    return candidates;
+}
+
+TDirectionChoice ChooseTextDirection(TLanguageDetector& Detector, const TSimpleXmlElem* Translator, int Current,
+                                     const std::string& Text, const TLanguage& My)
+{
+    const TDetection detection = Detector.Detect(Text, DetectionCandidates(Translator, Current, My));
+    return ChooseDirection(PairCodes(Translator), Current, GetChildValue(Translator, KeyLSep), detection, My);
+}
+
+const TLanguage* TGestureDirection::SureLanguage(const TSimpleXmlElem* Translator, int Current,
+                                                 const std::string& Text, const TLanguage& My)
+{
+    try {
+        const TDetection detection = FDetector->Detect(Text, DetectionCandidates(Translator, Current, My));
+        return detection.Sure ? detection.Language : nullptr;
+    } catch (const TDetectorMissing&) {
+        return nullptr;
+    }
 }
 
 TGestureDirection::TGestureDirection(const std::string& ModuleFile)
