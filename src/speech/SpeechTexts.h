@@ -9,7 +9,9 @@ inline std::string NoVoiceText(const std::string& Language)
     return "No voice for " + Language + ".";
 }
 
+// Problem: the engine's own words ("Connection to speech-dispatcher failed").
 inline std::string CannotSpeakText(const std::string& Problem)
 {
-    return "Cannot speak: " + Problem;
+    const bool stop = !Problem.empty() && Problem.back() == '.';
+    return "Cannot speak: " + Problem + (stop ? "" : ".");
 }
