@@ -3,16 +3,12 @@
 #include "ConfigFile.h"
 #include "ConfigKeys.h"
 #include "ConfigLookups.h"
-#include "JsonAnswer.h"
 #include "LanguageDetector.h"
 #include "ServiceCall.h"
 #include "ServiceEdits.h"
 #include "SimpleXml.h"
 #include "TextDirection.h"
 #include "TranslatorSelection.h"
-
-#include <QByteArray>
-#include <QStringDecoder>
 
 #include <algorithm>
 #include <iterator>
@@ -28,20 +24,6 @@ std::string Listed(const std::vector<std::string>& Names)
     for (const std::string& name : Names)
         list += (list.empty() ? "\"" : ", \"") + name + "\"";
     return list.empty() ? "none" : list;
-}
-
-// The translation as UTF-8 text. The page ways give it with the page's references, in the
-// service's charset; the JSON ways give text already.
-std::string PlainText(const TSimpleXmlElem* Translator, const TServiceCallResult& Result)
-{
-    if (AnswersJson(Translator))
-        return Result.Text;
-    const std::string charset = GetChildValue(Translator, KeyCharset);
-    QStringDecoder decoder(charset.c_str());
-    const std::string html = charset.empty() || !decoder.isValid()
-                                 ? Result.Html
-                                 : QString(decoder.decode(QByteArray::fromStdString(Result.Html))).toUtf8().toStdString();
-    return HtmlReferencesToText(html);
 }
 
 } // namespace
@@ -119,10 +101,10 @@ int PrintCommand(const std::string& ConfigFileName, const TPrintRequest& Request
 
     const TServiceCallResult result = Call.Run(translator, pair, text, reverse);
     if (!result.Ok) {
-        Err << "parlino: " << serviceName << ": " << result.Error << (result.Error.empty() ? "no translation.\n" : "\n");
+        Err << "parlino: " << serviceName << ": " << result.Error << "\n";
         return 1;
     }
-    Out << PlainText(translator, result) << '\n';
+    Out << result.Text << '\n';
     Out.flush();
     return Out ? 0 : 1;
 }

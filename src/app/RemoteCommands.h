@@ -19,12 +19,17 @@ public:
         const char* Description; // for --help
         // Runs the request on the window; returns whether it was taken.
         bool (*Run)(TfrmMain& Window, const QString& Argument);
+        // Answered "taken" at once and run afterwards from the event loop: it may open a box, and
+        // the later start must neither wait for the box nor have its connection used while the
+        // box runs an event loop of its own.
+        bool RunsLater;
     };
 
     static const std::vector<TCommand>& Commands();
 
     // Accepts every command on Instance. Requests that come while the window is still being
-    // built are taken and run once Attach has given the window.
+    // built are taken and run once Attach has given the window; those that run later are taken
+    // at once and run from the event loop.
     void Serve(TSingleInstance& Instance);
     void Attach(TfrmMain& Window);
 

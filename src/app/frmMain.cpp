@@ -11,6 +11,7 @@
 #include "FormPlace.h"
 #include "GlobalKeyBindings.h"
 #include "GlobalShortcuts.h"
+#include "AnswerReading.h"
 #include "JsonAnswer.h"
 #include "MessageBoxDialogs.h"
 #include "PackageHint.h"
@@ -20,7 +21,6 @@
 #include "ReadingTexts.h"
 #include "ReadingWorker.h"
 #include "RequestComposition.h"
-#include "ResultExtraction.h"
 #include "ResultPage.h"
 #include "ScreenAreaReader.h"
 #include "ServiceEdits.h"
@@ -464,8 +464,9 @@ void TfrmMain::GrabberProgress(TMultiHttpGrabber*, int32_t, int32_t Position, in
     Continue = true;
 }
 
-void TfrmMain::GrabberError(TMultiHttpGrabber*, int32_t, const std::string&, const std::string& Error)
+void TfrmMain::GrabberError(TMultiHttpGrabber*, int32_t UserData, const std::string&, const std::string& Error)
 {
+    FSentRequests.Take(UserData);
     ReportRequestError(Error);
 }
 
@@ -477,11 +478,12 @@ void TfrmMain::ReportRequestError(const std::string& Error, const std::string& S
     FDialogs.ShowError(ErrorCaption, ErrorBoxText(Error));
 }
 
-void TfrmMain::GrabberDoneFile(TMultiHttpGrabber* Sender, int32_t, const std::string& FileName, int32_t,
+void TfrmMain::GrabberDoneFile(TMultiHttpGrabber* Sender, int32_t UserData, const std::string& FileName, int32_t,
                                const std::string&)
 {
+    const TSentRequest sent = FSentRequests.Take(UserData);
     const TRequestInfos& request = *Sender->CurrentRequest();
-    if (!AnalyseAnswer(FileName, request.StatusCode, request.ReasonPhrase))
+    if (!AnalyseAnswer(sent, FileName, request.StatusCode, request.ReasonPhrase))
         return;
     SetStatusText(DoneText);
     TrayIcon->SetIconIndex(0);
@@ -492,11 +494,11 @@ void TfrmMain::GrabberDoneFile(TMultiHttpGrabber* Sender, int32_t, const std::st
     }
 }
 
-void TfrmMain::GrabberEmptyAnswer(TMultiHttpGrabber* Sender, int32_t, const std::string&)
+void TfrmMain::GrabberEmptyAnswer(TMultiHttpGrabber* Sender, int32_t UserData, const std::string&)
 {
+    const TSentRequest sent = FSentRequests.Take(UserData);
     const TRequestInfos& request = *Sender->CurrentRequest();
-    if (AnswersJson(FTranslator()))
-        AnalyseJson(Sender->FileName, std::string(), request.StatusCode, request.ReasonPhrase);
+    ShowAnswer(sent, Sender->FileName, ReadAnswerBody(sent.Way, std::string(), request.StatusCode, request.ReasonPhrase));
 }
 
 void TfrmMain::GrabberClosedConnection(TMultiHttpGrabber*, int32_t, const std::string&)
@@ -506,11 +508,6 @@ void TfrmMain::GrabberClosedConnection(TMultiHttpGrabber*, int32_t, const std::s
 
 void TfrmMain::WireSelection()
 {
-    Parser.OnKeyFound = [this](THtmlParser* Sender, const std::string& Key, const std::string& Results,
-                               const std::string& OriginalLine) {
-        ParserKeyFound(Sender, Key, Results, OriginalLine);
-    };
-    Selection.OnConfigureParser = [this](TSimpleXmlElem* Translator) { ConfigureParser(Translator); };
     Selection.OnTranslatorSelected = [this] {
         ShowSelectionOnToolBar();
         tbSelectTranslator->setDown(false);
@@ -651,9 +648,14 @@ void TfrmMain::UpdateCaption()
 
 void TfrmMain::AddHistoryEntry()
 {
+    AddHistoryEntry(SelectedTranslator(), SelectedLanguage());
+}
+
+void TfrmMain::AddHistoryEntry(const std::string& Translator, const std::string& Language)
+{
     if (FQuery.empty())
         return;
-    FHistory.push_back({SelectedTranslator(), SelectedLanguage(), std::string(), FQuery, FResult});
+    FHistory.push_back({Translator, Language, std::string(), FQuery, FResult});
     FHistoryIndex = static_cast<int32_t>(FHistory.size()) - 1;
 }
 
@@ -707,12 +709,13 @@ void TfrmMain::RequestTranslation(TSimpleXmlElem* Translator, const std::string&
     // Without a current translator there is nothing to compose: send nothing, change nothing.
     if (!Translator)
         return;
-    TServiceRequest request;
     const bool current = PairPosition < 0;
+    const int position = current ? Selection.popLanguages.CheckedIndex() : PairPosition;
+    const std::string language = current ? SelectedLanguage() : TTranslatorSelection::PairLanguage(Translator, position);
+    const std::string pair = current ? Selection.SelectedPair() : TTranslatorSelection::PairCode(Translator, position);
+    TServiceRequest request;
     try {
-        request = ComposeServiceRequest(
-            Translator, current ? SelectedLanguage() : TTranslatorSelection::PairLanguage(Translator, PairPosition),
-            current ? Selection.SelectedPair() : TTranslatorSelection::PairCode(Translator, PairPosition), Text, Reverse);
+        request = ComposeServiceRequest(Translator, language, pair, Text, Reverse);
     } catch (const TServiceRequestError& Error) {
         // Nothing is sent, and nothing of the visible state changes but the report.
         ReportRequestError(Error.what());
@@ -720,63 +723,38 @@ void TfrmMain::RequestTranslation(TSimpleXmlElem* Translator, const std::string&
     }
     FQuery = TrimControl(Text);
     FRequestNote.clear();
-    const std::string pair = current ? Selection.SelectedPair() : TTranslatorSelection::PairCode(Translator, PairPosition);
-    const std::string lsep = GetChildValue(Translator, KeyLSep);
-    FResultLanguage = Reverse ? SourceLanguageCode(pair, lsep) : TargetLanguageCode(pair, lsep);
+    const TPairCodes codes = SplitPairCodes(pair, GetChildValue(Translator, KeyLSep));
+    FResultLanguage = Reverse ? codes.From : codes.To;
     tbLookUp->setEnabled(false);
     ApplyServiceRequest(*Grabber, request, GrabberAgent);
     TrayIcon->SetIconIndex(0);
     TrayIcon->SetAnimated(true);
-    Grabber->Download(0);
+    Grabber->Download(FSentRequests.Add({AnswerWayOf(Translator), SelectedTranslator(), language,
+                                         GetChildValue(Translator, KeyMissingPair), PairPackage(Translator, position)}));
 }
 
-void TfrmMain::ConfigureParser(TSimpleXmlElem* Translator)
+bool TfrmMain::AnalyseAnswer(const TSentRequest& Request, const std::string& FileName, int StatusCode,
+                             const std::string& ReasonPhrase)
 {
-    ConfigureParserKeys(Parser, GetChildValue(Translator, KeyTranslationStart),
-                        GetChildValue(Translator, KeyTranslationEnd));
+    return ShowAnswer(Request, FileName, ReadAnswerFile(Request.Way, FileName, StatusCode, ReasonPhrase));
 }
 
-bool TfrmMain::AnalyseAnswer(const std::string& FileName, int StatusCode, const std::string& ReasonPhrase)
+bool TfrmMain::ShowAnswer(const TSentRequest& Request, const std::string& FileName, const TAnswerAnalysis& Answer)
 {
-    if (AnswersJson(FTranslator())) {
-        QFile file(FromBytes(FileName));
-        if (!file.open(QIODevice::ReadOnly))
-            throw std::runtime_error("Cannot open file \"" + FileName + "\": " + ToBytes(file.errorString()));
-        return AnalyseJson(FileName, file.readAll().toStdString(), StatusCode, ReasonPhrase);
-    }
-    // A changed name parses at once; that parse's findings are discarded just below.
-    Parser.SetFileName(FileName);
-    FResult.clear();
-    FResultText.reset();
-    Parser.ParseFile();
-    ShowResultPage(FileName, FResult, Selection.FCharset, Selection.FTranslatorName);
-    AddHistoryEntry();
-    return true;
-}
-
-bool TfrmMain::AnalyseJson(const std::string& FileName, const std::string& Body, int StatusCode,
-                           const std::string& ReasonPhrase)
-{
-    const TJsonAnswer answer = AnalyseJsonAnswer(FTranslator(), Body, StatusCode, ReasonPhrase);
-    if (!answer.Found) {
+    if (Answer.Refused) {
         // A local engine's refusal of a pair whose package is missing says which one to install.
-        const std::string package =
-            MissingPairPackage(FTranslator(), Selection.popLanguages.CheckedIndex(), answer.Error);
-        ReportRequestError(answer.Error, package.empty() ? std::string() : MissingPackageStatusText(answer.Error, package));
+        const std::string package = MissingPairPackage(Request.MissingPair, Request.Package, Answer.Error);
+        ReportRequestError(Answer.Error, package.empty() ? std::string() : MissingPackageStatusText(Answer.Error, package));
         return false;
     }
-    FResult = answer.Html;
-    FResultText = answer.Text;
-    tbLookUp->setEnabled(true);
-    ShowResultPage(FileName, FResult, Selection.FCharset, Selection.FTranslatorName);
-    AddHistoryEntry();
-    return true;
-}
-
-void TfrmMain::ParserKeyFound(THtmlParser*, const std::string& Key, const std::string& Results, const std::string&)
-{
-    if (ApplyKeyFound(Key, Results, FResult))
+    FResult = Answer.Html;
+    // A JSON text is what Copy and Look Up take; a page's result is taken as its bytes.
+    FResultText = Request.Way.Json ? std::optional<std::string>(Answer.Text) : std::nullopt;
+    if (Answer.KeyFound)
         tbLookUp->setEnabled(true);
+    ShowResultPage(FileName, FResult, Request.Way.Charset, Request.Way.ServiceName);
+    AddHistoryEntry(Request.Translator, Request.Language);
+    return true;
 }
 
 void TfrmMain::ShowResultPage(const std::string& FileName, const std::string& Result, const std::string& Charset,
@@ -909,8 +887,10 @@ void TfrmMain::actAboutExecute()
 void TfrmMain::actExitExecute()
 {
     ShowWindow();
+    // Not quit(): that first asks every window to close, and this one only hides on close, so
+    // the quit would now and then be refused.
     if (FDialogs.Confirm(ExitQuestion))
-        QCoreApplication::quit();
+        QCoreApplication::exit(0);
     // Written whatever the answer; a failure still reaches the error box, and on Yes the
     // program still ends.
     SaveConfig(XML, ConfigWriteName);
@@ -1000,7 +980,7 @@ void TfrmMain::actTranslateScreenExecute()
 std::string TfrmMain::ReadingLanguageCode() const
 {
     const std::string lsep = FTranslator() ? GetChildValue(FTranslator(), KeyLSep) : std::string();
-    return SourceLanguageCode(Selection.SelectedPair(), lsep);
+    return SplitPairCodes(Selection.SelectedPair(), lsep).From;
 }
 
 void TfrmMain::ScreenReaderReading()

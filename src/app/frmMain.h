@@ -1,8 +1,8 @@
 #pragma once
 
 #include "ErrorGuard.h"
-#include "HtmlParser.h"
 #include "MultiHttpGrabber.h"
+#include "SentRequests.h"
 #include "ServiceCatalogue.h"
 #include "Speech.h"
 #include "SimpleXml.h"
@@ -105,7 +105,6 @@ public:
 
     // Components
     TSimpleXml XML;
-    THtmlParser Parser;
     // LIST, popTranslators' and popLanguages' models, FTranslator, FTranslatorName, FCharset.
     TTranslatorSelection Selection;
     // The ready service definitions the program carries.
@@ -138,6 +137,8 @@ public:
     // what Copy and Look Up take. Empty after a page result.
     std::optional<std::string> FResultText;
     std::vector<TTranslation> FHistory;
+    // The requests whose answers are still to come, each with the way of its own service.
+    TSentRequests FSentRequests;
     int32_t FHistoryIndex = 0;
     // Notes on a request that the status line shows once its translation is done: the detected
     // direction, the language the screen reading fell back to.
@@ -161,6 +162,8 @@ public:
     void ShowSelectionOnToolBar();
     void UpdateCaption();
     void AddHistoryEntry();
+    // The entry of an answer to a request sent with this translator and pair.
+    void AddHistoryEntry(const std::string& Translator, const std::string& Language);
     void ShowHistoryEntry(int N);
 
     // Selection
@@ -182,13 +185,12 @@ public:
     // Translation
     // PairPosition: the translator's pair to use for this request only; -1 for the current one.
     void RequestTranslation(TSimpleXmlElem* Translator, const std::string& Text, bool Reverse, int PairPosition = -1);
-    void ConfigureParser(TSimpleXmlElem* Translator);
-    // Returns false when the answer held no translation; that has been reported then, and the
-    // previous result stays. The status code and reason are the download's.
-    bool AnalyseAnswer(const std::string& FileName, int StatusCode = 0, const std::string& ReasonPhrase = {});
-    // The JSON way of AnalyseAnswer over the answer's bytes.
-    bool AnalyseJson(const std::string& FileName, const std::string& Body, int StatusCode,
-                     const std::string& ReasonPhrase);
+    // Reads the answer in FileName the way of the service it was sent to, and shows it (or its
+    // refusal). Returns false when the answer held no translation; that has been reported then,
+    // and the previous result stays. The status code and reason are the download's.
+    bool AnalyseAnswer(const TSentRequest& Request, const std::string& FileName, int StatusCode = 0,
+                       const std::string& ReasonPhrase = {});
+    bool ShowAnswer(const TSentRequest& Request, const std::string& FileName, const TAnswerAnalysis& Answer);
     // A failed request: "Error: " + Error in the status line (or Status, when given), tray
     // frame 4, the error box.
     void ReportRequestError(const std::string& Error, const std::string& Status = {});
@@ -202,11 +204,9 @@ public:
                       const std::string& Error);
     void GrabberDoneFile(TMultiHttpGrabber* Sender, int32_t UserData, const std::string& FileName,
                          int32_t FileSize, const std::string& Url);
-    // An answer without a body: a refusal for a service that answers JSON, nothing otherwise.
+    // An answer without a body: an error of the request, whatever the service.
     void GrabberEmptyAnswer(TMultiHttpGrabber* Sender, int32_t UserData, const std::string& Url);
     void GrabberClosedConnection(TMultiHttpGrabber* Sender, int32_t UserData, const std::string& Url);
-    void ParserKeyFound(THtmlParser* Sender, const std::string& Key, const std::string& Results,
-                        const std::string& OriginalLine);
     void ShowResultPage(const std::string& FileName, const std::string& Result,
                         const std::string& Charset, const std::string& TranslatorName);
 

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <sys/stat.h>
 
 namespace
 {
@@ -34,7 +35,12 @@ std::string ReadJoinedLines(const std::string& FileName)
         throw THtmlParserFileError("Cannot open file \"" + FileName + "\": " + std::strerror(errno));
 
     // Every line end and every lone CR vanishes, so dropping all CR and LF bytes joins the lines.
+    // Room for the whole file at once: growing step by step would hold the old and the new buffer
+    // together, up to three times a large answer.
     std::string Text;
+    struct stat Status;
+    if (fstat(fileno(File.get()), &Status) == 0 && Status.st_size > 0)
+        Text.reserve(static_cast<std::size_t>(Status.st_size));
     char Buffer[65536];
     for (;;)
     {

@@ -256,3 +256,11 @@ std::string TStrToHtml::TextToHtmlRowByRow(const std::string& S)
     }
     return Result;
 }
+
+int TStrToHtml::EntityCharacter(const std::string& Entity)
+{
+    for (const THtmlCodeRec& Row : EntityTable)
+        if (Entity == Row.Entity)
+            return static_cast<unsigned char>(Row.Character);
+    return -1;
+}

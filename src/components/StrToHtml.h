@@ -30,6 +30,9 @@ public:
     // Every character that has a row becomes the reference of its first row.
     static std::string HtmlToText(const std::string& S);
 
+    // The byte whose row holds exactly this reference ("&#136;" gives '^'), or -1.
+    static int EntityCharacter(const std::string& Entity);
+
     // The straightforward form of TextToHtml: one replace-all pass per row, in table order. Kept
     // as the yardstick the single-pass form is checked and measured against.
     static std::string TextToHtmlRowByRow(const std::string& S);

@@ -69,3 +69,14 @@ TSimpleXmlProp* FindProperty(const TSimpleXmlElem* Elem, const std::string& Key)
             return prop;
     return nullptr;
 }
+
+TPairCodes SplitPairCodes(const std::string& Pair, const std::string& Lsep)
+{
+    if (Lsep.empty())
+        return {Pair, std::string()};
+    const std::size_t first = Pair.find(Lsep[0]);
+    if (first == std::string::npos)
+        return {Pair, std::string()};
+    const std::size_t second = Pair.find(Lsep[0], first + 1);
+    return {Pair.substr(0, first), Pair.substr(first + 1, second == std::string::npos ? std::string::npos : second - first - 1)};
+}

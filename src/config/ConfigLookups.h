@@ -27,3 +27,13 @@ TSimpleXmlProp* FindProperty(const TSimpleXmlElem* Elem, const std::string& Key)
 
 // Text with the letters a to z upper-cased and every other byte unchanged.
 std::string UpperCaseAZ(std::string Text);
+
+// The two language codes of a pair's value, split at the first character of the translator's
+// lsep: "en" and "de" of "en|de" with "|" (a third field is ignored). Without a separator the
+// whole value is the first code and the second is empty.
+struct TPairCodes
+{
+    std::string From;
+    std::string To;
+};
+TPairCodes SplitPairCodes(const std::string& Pair, const std::string& Lsep);

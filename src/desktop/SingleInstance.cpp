@@ -3,6 +3,7 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QLocalSocket>
+#include <QPointer>
 #include <QStandardPaths>
 #include <QThread>
 
@@ -180,7 +181,12 @@ void TSingleInstance::ServeRequest(QLocalSocket* Socket)
         }
         argument = QString::fromUtf8(*decoded);
     }
+    // A handler that runs an event loop (a box) lets the later start hang up meanwhile, and the
+    // socket is deleted then: answer only through a guard that knows.
+    const QPointer<QLocalSocket> socket(Socket);
     const bool taken = handler->second(argument);
-    Socket->write(taken ? TakenAnswer : NotTakenAnswer);
-    Socket->disconnectFromServer();
+    if (!socket)
+        return;
+    socket->write(taken ? TakenAnswer : NotTakenAnswer);
+    socket->disconnectFromServer();
 }

@@ -1,5 +1,6 @@
 #include "DirectionChoice.h"
 
+#include "ConfigLookups.h"
 #include "LanguageTexts.h"
 
 namespace {
@@ -14,8 +15,9 @@ std::string NameOf(const std::string& Code)
 
 std::string DetectedDirectionText(const std::string& Pair, const std::string& LSep, bool Reverse)
 {
-    std::string from = NameOf(SourceLanguageCode(Pair, LSep));
-    std::string to = NameOf(TargetLanguageCode(Pair, LSep));
+    const TPairCodes codes = SplitPairCodes(Pair, LSep);
+    std::string from = NameOf(codes.From);
+    std::string to = NameOf(codes.To);
     if (Reverse)
         std::swap(from, to);
     return from + " to " + to + DetectedSuffix;
@@ -29,8 +31,9 @@ TDirectionChoice ChooseDirection(const std::vector<std::string>& Pairs, int Curr
     if (!Detected.Sure || !Detected.Language || Current < 0 || Current >= static_cast<int>(Pairs.size()))
         return choice;
     const std::string& pair = Pairs[static_cast<std::size_t>(Current)];
-    const TLanguage* source = FindLanguage(SourceLanguageCode(pair, LSep));
-    const TLanguage* target = FindLanguage(TargetLanguageCode(pair, LSep));
+    const TPairCodes codes = SplitPairCodes(pair, LSep);
+    const TLanguage* source = FindLanguage(codes.From);
+    const TLanguage* target = FindLanguage(codes.To);
     if (Detected.Language == source) {
         choice.Note = DetectedDirectionText(pair, LSep, false);
     } else if (Detected.Language == target) {
@@ -38,8 +41,8 @@ TDirectionChoice ChooseDirection(const std::vector<std::string>& Pairs, int Curr
         choice.Note = DetectedDirectionText(pair, LSep, true);
     } else {
         for (std::size_t i = 0; i < Pairs.size(); ++i) {
-            if (FindLanguage(SourceLanguageCode(Pairs[i], LSep)) == Detected.Language &&
-                FindLanguage(TargetLanguageCode(Pairs[i], LSep)) == &My) {
+            const TPairCodes other = SplitPairCodes(Pairs[i], LSep);
+            if (FindLanguage(other.From) == Detected.Language && FindLanguage(other.To) == &My) {
                 choice.Position = static_cast<int>(i);
                 choice.Note = DetectedDirectionText(Pairs[i], LSep, false);
                 break;

@@ -74,11 +74,6 @@ const TLanguage* LookUp(const std::string& Code)
     return nullptr;
 }
 
-bool IsLetter(char C)
-{
-    return std::isalpha(static_cast<unsigned char>(C)) != 0;
-}
-
 } // namespace
 
 const TLanguage* FindLanguage(const std::string& Code)
@@ -88,27 +83,4 @@ const TLanguage* FindLanguage(const std::string& Code)
         return language;
     const std::size_t cut = code.find_first_of("-_");
     return cut == std::string::npos ? nullptr : LookUp(code.substr(0, cut));
-}
-
-std::string SourceLanguageCode(const std::string& PairCode, const std::string& LSep)
-{
-    if (!LSep.empty())
-        return PairCode.substr(0, PairCode.find(LSep[0]));
-    const auto end = std::find_if_not(PairCode.begin(), PairCode.end(), IsLetter);
-    return std::string(PairCode.begin(), end);
-}
-
-std::string TargetLanguageCode(const std::string& PairCode, const std::string& LSep)
-{
-    if (!LSep.empty()) {
-        const std::size_t start = PairCode.find(LSep[0]);
-        if (start == std::string::npos)
-            return std::string();
-        return PairCode.substr(start + 1, PairCode.find(LSep[0], start + 1) - start - 1);
-    }
-    const auto cut = std::find_if_not(PairCode.begin(), PairCode.end(), IsLetter);
-    if (cut == PairCode.end())
-        return std::string();
-    const auto end = std::find_if_not(cut + 1, PairCode.end(), IsLetter);
-    return std::string(cut + 1, end);
 }

@@ -18,10 +18,3 @@ struct TLanguage
 
 // The language of a code in any of those forms; null when unknown.
 const TLanguage* FindLanguage(const std::string& Code);
-
-// The code before the first character of LSep in a pair code ("en" of "en|de"); with no LSep,
-// the leading letters ("EN" of "EN_DE").
-std::string SourceLanguageCode(const std::string& PairCode, const std::string& LSep);
-// The code after the first character of LSep, up to the next one ("de" of "en|de"); with no
-// LSep, the letters after the first character that is not one ("DE" of "EN_DE").
-std::string TargetLanguageCode(const std::string& PairCode, const std::string& LSep);

@@ -1,7 +1,6 @@
 #include "JsonAnswer.h"
 
-#include "ConfigKeys.h"
-#include "ConfigLookups.h"
+#include "StrToHtml.h"
 
 #include <nlohmann/json.hpp>
 
@@ -49,7 +48,9 @@ std::optional<std::size_t> ArrayIndex(const std::string& Segment, std::size_t Si
     return Index < Size ? std::optional<std::size_t>(Index) : std::nullopt;
 }
 
-std::optional<std::string> PathText(const TJson& Document, const std::string& Path)
+// The nodes that Path reaches in Document, in document order; nothing for a text that is not a
+// pointer.
+std::optional<std::vector<const TJson*>> PathNodes(const TJson& Document, const std::string& Path)
 {
     const auto Parts = Segments(Path);
     if (!Parts)
@@ -73,9 +74,17 @@ std::optional<std::string> PathText(const TJson& Document, const std::string& Pa
         }
         Reached.swap(Next);
     }
+    return Reached;
+}
+
+std::optional<std::string> PathText(const TJson& Document, const std::string& Path)
+{
+    const auto Reached = PathNodes(Document, Path);
+    if (!Reached)
+        return std::nullopt;
     std::string Text;
     bool Found = false;
-    for (const TJson* Node : Reached) {
+    for (const TJson* Node : *Reached) {
         if (Node->is_string())
             Text += Node->get_ref<const std::string&>();
         else if (Node->is_number() || Node->is_boolean())
@@ -87,9 +96,38 @@ std::optional<std::string> PathText(const TJson& Document, const std::string& Pa
     return Found ? std::optional<std::string>(std::move(Text)) : std::nullopt;
 }
 
+// The first non-empty string in Node, depth first in document order.
+std::string FirstMessage(const TJson& Node)
+{
+    if (Node.is_string())
+        return Node.get_ref<const std::string&>();
+    if (Node.is_array() || Node.is_object())
+        for (const TJson& Child : Node)
+            if (std::string Message = FirstMessage(Child); !Message.empty())
+                return Message;
+    return std::string();
+}
+
+// The service's refusal at Path: only a message counts. A string gives itself, an object or an
+// array the first non-empty string it holds; a number, true, false and null are a service's
+// flags and codes ({"error": false}), not its words.
+std::string ErrorMessage(const TJson& Document, const std::string& Path)
+{
+    std::string Message;
+    if (const auto Reached = PathNodes(Document, Path))
+        for (const TJson* Node : *Reached)
+            Message += FirstMessage(*Node);
+    return Message;
+}
+
 TJson Parse(const std::string& Document)
 {
     // Without exceptions: text that is not JSON gives a "discarded" value.
+    return TJson::parse(Document, nullptr, false);
+}
+
+TJson Parse(std::istream& Document)
+{
     return TJson::parse(Document, nullptr, false);
 }
 
@@ -115,11 +153,11 @@ void AppendUtf8(std::string& Out, unsigned long Code)
 // The character a reference's name (between "&" and ";") stands for, or nothing.
 std::optional<unsigned long> ReferenceCode(const std::string& Name)
 {
-    static const std::pair<const char*, unsigned long> Named[] = {
-        {"amp", '&'}, {"lt", '<'}, {"gt", '>'}, {"quot", '"'}, {"apos", '\''}, {"nbsp", 0xA0},
-        // The accented letters that the request's conversion table writes as references.
-        {"agrave", 0xE0}, {"ccedil", 0xE7}, {"eacute", 0xE9}, {"egrave", 0xE8}, {"ecirc", 0xEA},
-        {"ugrave", 0xF9}, {"euml", 0xEB}};
+    // The request's conversion table first, so that a reference means the same character in a
+    // request and in an answer; its bytes are Latin-1 characters.
+    if (const int Byte = TStrToHtml::EntityCharacter("&" + Name + ";"); Byte >= 0)
+        return static_cast<unsigned long>(Byte);
+    static const std::pair<const char*, unsigned long> Named[] = {{"amp", '&'}, {"apos", '\''}, {"nbsp", 0xA0}};
     for (const auto& [Key, Code] : Named)
         if (Name == Key)
             return Code;
@@ -189,15 +227,16 @@ std::string HtmlReferencesToText(const std::string& Html)
     return Text;
 }
 
-TJsonAnswer AnalyseJsonAnswer(const std::string& Body, const std::string& TranslationPath,
-                              const std::string& ErrorPath, bool TextIsHtml, int StatusCode,
-                              const std::string& ReasonPhrase)
+namespace
+{
+
+TJsonAnswer AnalyseParsed(const TJson& Parsed, const std::string& TranslationPath, const std::string& ErrorPath,
+                          bool TextIsHtml, int StatusCode, const std::string& ReasonPhrase)
 {
     TJsonAnswer Answer;
-    const TJson Parsed = Parse(Body);
     if (!Parsed.is_discarded()) {
         if (!ErrorPath.empty())
-            Answer.Error = PathText(Parsed, ErrorPath).value_or(std::string());
+            Answer.Error = ErrorMessage(Parsed, ErrorPath);
         if (Answer.Error.empty()) {
             if (const auto Text = PathText(Parsed, TranslationPath)) {
                 Answer.Found = true;
@@ -212,22 +251,24 @@ TJsonAnswer AnalyseJsonAnswer(const std::string& Body, const std::string& Transl
     return Answer;
 }
 
+} // namespace
+
+TJsonAnswer AnalyseJsonAnswer(const std::string& Body, const std::string& TranslationPath,
+                              const std::string& ErrorPath, bool TextIsHtml, int StatusCode,
+                              const std::string& ReasonPhrase)
+{
+    return AnalyseParsed(Parse(Body), TranslationPath, ErrorPath, TextIsHtml, StatusCode, ReasonPhrase);
+}
+
+TJsonAnswer AnalyseJsonAnswer(std::istream& Body, const std::string& TranslationPath, const std::string& ErrorPath,
+                              bool TextIsHtml, int StatusCode, const std::string& ReasonPhrase)
+{
+    return AnalyseParsed(Parse(Body), TranslationPath, ErrorPath, TextIsHtml, StatusCode, ReasonPhrase);
+}
+
 std::string NoTranslationMessage(int StatusCode, const std::string& ReasonPhrase)
 {
     if (StatusCode >= 400)
         return std::to_string(StatusCode) + (ReasonPhrase.empty() ? "" : " " + ReasonPhrase);
     return NoTranslationText;
-}
-
-bool AnswersJson(const TSimpleXmlElem* Translator)
-{
-    return GetChildValue(Translator, KeyAnswer) == AnswerJson;
-}
-
-TJsonAnswer AnalyseJsonAnswer(const TSimpleXmlElem* Translator, const std::string& Body, int StatusCode,
-                              const std::string& ReasonPhrase)
-{
-    return AnalyseJsonAnswer(Body, GetChildValue(Translator, KeyTranslationPath),
-                             GetChildValue(Translator, KeyErrorPath),
-                             GetChildValue(Translator, KeyTextFormat) == TextFormatHtml, StatusCode, ReasonPhrase);
 }

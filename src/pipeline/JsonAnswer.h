@@ -8,10 +8,9 @@
 // found are joined without separator. A string gives its decoded text, a number or boolean its
 // JSON text; null, a missing member, an object or an array gives nothing.
 
+#include <iosfwd>
 #include <optional>
 #include <string>
-
-class TSimpleXmlElem;
 
 inline constexpr const char* AnswerJson = "json";
 inline constexpr const char* TextFormatHtml = "html";
@@ -43,15 +42,14 @@ struct TJsonAnswer
 // the status line for a status of 400 or more ("429 Too Many Requests"), else NoTranslationText.
 std::string NoTranslationMessage(int StatusCode, const std::string& ReasonPhrase);
 
-// Analyses one answer. A non-empty message at ErrorPath makes the answer a refusal even when it
-// carries a text at TranslationPath (a service may put its refusal there, with status 200).
+// Analyses one answer. A message at ErrorPath makes the answer a refusal even when it carries a
+// text at TranslationPath (a service may put its refusal there, with status 200). Only words count
+// as a message: a non-empty string, or an object or array holding one (its first); a number, true,
+// false, null or an empty string there is no refusal.
 // TextIsHtml: the text at TranslationPath holds HTML references already.
 TJsonAnswer AnalyseJsonAnswer(const std::string& Body, const std::string& TranslationPath,
                               const std::string& ErrorPath, bool TextIsHtml, int StatusCode,
                               const std::string& ReasonPhrase);
-
-// Whether the translator's answer child says "json".
-bool AnswersJson(const TSimpleXmlElem* Translator);
-// AnalyseJsonAnswer with the translator's translationpath, errorpath and textformat.
-TJsonAnswer AnalyseJsonAnswer(const TSimpleXmlElem* Translator, const std::string& Body, int StatusCode,
-                              const std::string& ReasonPhrase);
+// The same, parsed straight from a stream, so that a large answer is not held as text as well.
+TJsonAnswer AnalyseJsonAnswer(std::istream& Body, const std::string& TranslationPath, const std::string& ErrorPath,
+                              bool TextIsHtml, int StatusCode, const std::string& ReasonPhrase);

@@ -12,5 +12,10 @@ class TSimpleXmlElem;
 // missingpair text; empty text when it does not, or when the pair names no package.
 std::string MissingPairPackage(const TSimpleXmlElem* Translator, int Position, const std::string& Error);
 
+// The package attribute of the pair at Position of Translator; empty text when it names none.
+std::string PairPackage(const TSimpleXmlElem* Translator, int Position);
+// Package, when Error holds the engine's words MissingPair; empty text otherwise.
+std::string MissingPairPackage(const std::string& MissingPair, const std::string& Package, const std::string& Error);
+
 // The status line for such a refusal: the error, then which package to install.
 std::string MissingPackageStatusText(const std::string& Error, const std::string& Package);

@@ -101,8 +101,8 @@ std::string ReverseLanguagePair(const std::string& Pair, const std::string& Lsep
 {
     if (Lsep.empty())
         return std::string();
-    const char Ch = Lsep[0];
-    return GetField(Pair, Ch, 1) + Lsep + GetField(Pair, Ch, 0);
+    const TPairCodes Codes = SplitPairCodes(Pair, Lsep);
+    return Codes.To + Lsep + Codes.From;
 }
 
 std::string ConvertQuery(const std::string& Parameters)

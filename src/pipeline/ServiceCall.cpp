@@ -2,15 +2,12 @@
 
 #include "ConfigKeys.h"
 #include "ConfigLookups.h"
-#include "HtmlParser.h"
-#include "JsonAnswer.h"
+#include "AnswerReading.h"
 #include "MultiHttpGrabber.h"
 #include "PumpDispatcher.h"
-#include "ResultExtraction.h"
 #include "SimpleXml.h"
 #include "TranslatorSelection.h"
 
-#include <algorithm>
 #include <chrono>
 #include <memory>
 
@@ -25,22 +22,6 @@ std::string LanguageOf(const TSimpleXmlElem* Translator, const std::string& Pair
         if (TTranslatorSelection::PairCode(Translator, Position) == Pair)
             return TTranslatorSelection::PairLanguage(Translator, Position);
     return UpperCaseAZ(Pair);
-}
-
-// The translation the page ways find in Body, as the window's parser would from the answer file.
-std::string PageTranslation(const TSimpleXmlElem* Translator, std::string Body)
-{
-    THtmlParser Parser;
-    ConfigureParserKeys(Parser, GetChildValue(Translator, KeyTranslationStart),
-                        GetChildValue(Translator, KeyTranslationEnd));
-    std::string Result;
-    Parser.OnKeyFound = [&](THtmlParser*, const std::string& Key, const std::string& Results, const std::string&) {
-        ApplyKeyFound(Key, Results, Result);
-    };
-    // The file's lines are joined without separators.
-    Body.erase(std::remove_if(Body.begin(), Body.end(), [](char C) { return C == '\r' || C == '\n'; }), Body.end());
-    Parser.ParseText(Body);
-    return Result;
 }
 
 } // namespace
@@ -100,18 +81,10 @@ TServiceCallResult TServiceCall::Run(const TSimpleXmlElem* Translator, const std
     if (!Result.Error.empty())
         return Finish();
 
-    if (AnswersJson(Translator)) {
-        const TJsonAnswer Answer = AnalyseJsonAnswer(Translator, Body, StatusCode, ReasonPhrase);
-        Result.Ok = Answer.Found;
-        Result.Html = Answer.Html;
-        Result.Text = Answer.Text;
-        Result.Error = Answer.Error;
-    } else {
-        Result.Html = PageTranslation(Translator, Body);
-        Result.Text = HtmlReferencesToText(Result.Html);
-        Result.Ok = !Result.Html.empty();
-        if (!Result.Ok)
-            Result.Error = NoTranslationMessage(StatusCode, ReasonPhrase);
-    }
+    const TAnswerAnalysis Answer = ReadAnswerBody(AnswerWayOf(Translator), Body, StatusCode, ReasonPhrase);
+    Result.Error = NoTranslationError(Answer, StatusCode, ReasonPhrase);
+    Result.Ok = Result.Error.empty();
+    Result.Html = Answer.Html;
+    Result.Text = Answer.Text;
     return Finish();
 }

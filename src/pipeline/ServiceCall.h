@@ -19,8 +19,9 @@ class TSimpleXmlElem;
 struct TServiceCallResult
 {
     bool Ok = false;
-    // The translation as plain text (character references decoded), and as the result page
-    // takes it (FResult of the window).
+    // The translation as plain UTF-8 text (the service's charset applied, character references
+    // decoded), and as the result page takes it (FResult of the window). An answer whose
+    // translation is empty is a failure here.
     std::string Text;
     std::string Html;
     // Why there is no translation: a refused definition, the network's or the service's words.

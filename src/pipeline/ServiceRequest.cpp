@@ -61,8 +61,7 @@ TServiceRequest ComposeServiceRequest(const TSimpleXmlElem* Translator, const st
 {
     const std::string Lsep = GetChildValue(Translator, KeyLSep);
     const std::string LanguageCode = Reverse ? ReverseLanguagePair(Language, Lsep) : Language;
-    std::string FromCode = Lsep.empty() ? Pair : GetField(Pair, Lsep[0], 0);
-    std::string ToCode = Lsep.empty() ? std::string() : GetField(Pair, Lsep[0], 1);
+    auto [FromCode, ToCode] = SplitPairCodes(Pair, Lsep);
     if (Reverse)
         std::swap(FromCode, ToCode);
     // An encoded text goes as the user means it: the references of the conversion table (which

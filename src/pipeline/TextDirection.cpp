@@ -21,8 +21,8 @@ std::vector<std::string> DetectionCandidates(const TSimpleXmlElem* Translator, i
     const std::string lsep = GetChildValue(Translator, KeyLSep);
     std::vector<std::string> candidates;
     if (Current >= 0 && Current < static_cast<int>(pairs.size())) {
-        const std::string& pair = pairs[static_cast<std::size_t>(Current)];
-        candidates = {SourceLanguageCode(pair, lsep), TargetLanguageCode(pair, lsep)};
+        const TPairCodes codes = SplitPairCodes(pairs[static_cast<std::size_t>(Current)], lsep);
+        candidates = {codes.From, codes.To};
     }
     candidates.push_back(My.Code());
     return candidates;

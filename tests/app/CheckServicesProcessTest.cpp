@@ -98,3 +98,25 @@ TEST_F(CheckServicesProcessTest, WithoutAConfigurationTheBuiltInServicesAreCheck
     EXPECT_EQ(lines.rfind("Babelfish\ten_de\tN ms\tfailed\t", 0), 0u) << lines;
     EXPECT_NE(lines.find("\nGoogle\ten|de\tN ms\tfailed\t"), std::string::npos) << lines;
 }
+
+TEST_F(CheckServicesProcessTest, PageServicesAreReadAsTheWindowReadsThem)
+{
+    const auto Page = [this](const std::string& Name, const std::string& Path) {
+        return "<translator><name>" + Name + "</name><langpair><option value=\"en_de\">x</option></langpair>"
+               "<sellang>0</sellang><lsep>_</lsep><charset>windows-1252</charset><URL>" + Server.Url(Path) +
+               "</URL><syntax>lp=[LANGUAGE];q=[QUERY]</syntax><translationstart>b</translationstart>"
+               "<translationend>/b</translationend></translator>";
+    };
+    Server.SetResponse("/latin", TLoopbackResponse::Ok("<html>\r\n<b>Gr\xFC\xDF &amp;\r\nGott</b></html>"));
+    Server.SetResponse("/bare", TLoopbackResponse::Ok("<html>Busy</html>"));
+    Server.SetResponse("/empty", TLoopbackResponse::Ok(""));
+    WriteFileBytes(Dir.File("config.xml"), "<translators>" + Page("Latin", "/latin") + Page("Bare", "/bare") +
+                                               Page("Empty", "/empty") + "</translators>");
+    int code = -1;
+    // The service's charset applied and its references decoded; a page without the markers or
+    // without a body has nothing to print.
+    EXPECT_EQ(WithoutTimes(Check(code)), "Latin\ten_de\tN ms\tok\tGr\xC3\xBC\xC3\x9F &Gott\n"
+                                         "Bare\ten_de\tN ms\tfailed\tThe answer holds no translation.\n"
+                                         "Empty\ten_de\tN ms\tfailed\tThe service sent an empty answer.\n");
+    EXPECT_EQ(code, 1);
+}

@@ -273,3 +273,59 @@ TEST_F(JsonServicesTest, ExitLeavesTheConfigurationReadableByItsOwnerOnly)
               std::filesystem::perms(0600));
     EXPECT_NE(ReadFileBytes("config.xml").find("DeepL-Auth-Key 0f1e:fx"), std::string::npos);
 }
+
+TEST_F(JsonServicesTest, EachAnswerIsReadTheWayOfTheServiceItWasSentToWhateverIsCurrentWhenItEnds)
+{
+    const std::string Base = Server.Url("");
+    WriteFileBytes("config.xml",
+                   Document(Service("Libre", "en|es",
+                                    "<URL>" + Base + "/libre</URL><syntax>q=[QUERY]</syntax><lsep>|</lsep><answer>json</answer>"
+                                    "<translationpath>/translatedText</translationpath><errorpath>/error</errorpath>") +
+                            Service("Page", "en_de",
+                                    "<URL>" + Base + "/page</URL><syntax>q=[QUERY]</syntax><lsep>_</lsep>"
+                                    "<translationstart>textarea name=q</translationstart><translationend>/textarea</translationend>")));
+    // Each answer is held until the user has picked the other service.
+    Server.SetResponse("/libre", TLoopbackResponse::RawStall("HTTP/1.0 200 OK\r\nContent-Type: application/json\r\n\r\n"
+                                                             "{\"translatedText\":\"lento\"}"));
+    Server.SetResponse("/page", TLoopbackResponse::RawStall("HTTP/1.0 200 OK\r\n\r\n" + Answer("langsam")));
+    TfrmMain& w = Start();
+    w.show();
+    const struct {
+        const char* Sent;
+        const char* PickedMeanwhile;
+        std::string Result;
+    } cases[] = {{"Libre", "Page", "lento"}, {"Page", "Libre", "langsam"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Sent);
+        w.SelectTranslatorByName(c.Sent);
+        w.SetStatusText("");
+        w.actTranslate->trigger();
+        ASSERT_TRUE(Server.WaitForStalls(1, std::chrono::seconds(10)));
+        w.SelectTranslatorByName(c.PickedMeanwhile);
+        Server.ReleaseStalls();
+        ASSERT_TRUE(WaitForEnd(w));
+        EXPECT_EQ(w.StatusText(), DoneText);
+        EXPECT_EQ(w.FResult, c.Result);
+        ASSERT_FALSE(w.FHistory.empty());
+        EXPECT_EQ(w.FHistory.back().Translator, c.Sent) << "the history names the service that answered";
+        EXPECT_TRUE(w.tbLookUp->isEnabled());
+    }
+    EXPECT_TRUE(Dialogs.Errors.empty());
+}
+
+TEST_F(JsonServicesTest, AnEmptyAnswerIsAnErrorForEveryService)
+{
+    // The page way: before, nothing at all was raised and the tray icon turned for ever.
+    Server.SetResponse("/tr", TLoopbackResponse::Ok(""));
+    WriteFileBytes("config.xml", LoopConfig(Server.Url("/tr")));
+    TfrmMain& w = Start();
+    w.show();
+    w.actTranslate->trigger();
+    ASSERT_TRUE(WaitForEnd(w));
+    EXPECT_EQ(w.StatusText(), "Error: The service sent an empty answer.");
+    ASSERT_EQ(Dialogs.Errors.size(), 1u);
+    EXPECT_EQ(Dialogs.Errors[0].second, "The service sent an empty answer.");
+    EXPECT_EQ(w.TrayIcon->IconIndex(), 4);
+    EXPECT_FALSE(w.TrayIcon->Animated());
+    EXPECT_TRUE(w.FHistory.empty());
+}

@@ -182,6 +182,13 @@ protected:
         return target.substr(target.find("q=") + 2);
     }
 
+    // Waits for a window whose title matches Title, gives it the focus and presses Keys there as
+    // the user would (through XTest, not as an event sent to the window).
+    bool PressOn(const std::string& Title, const std::string& Keys)
+    {
+        return X.Xdotool({"search", "--sync", "--onlyvisible", "--name", Title, "windowfocus", "--sync"}) && X.Key(Keys);
+    }
+
     TXServer X;
     TLoopbackHttpServer Server;
 };
@@ -236,4 +243,40 @@ TEST_F(SingleInstanceRequestTest, WithNoneRunningTheStartBecomesTheRunningOneAnd
         first.terminate();
         ASSERT_TRUE(first.waitForFinished(StartTimeoutMs));
     }
+}
+
+TEST_F(SingleInstanceRequestTest, ExitAnsweredYesEndsTheProgramEveryTime)
+{
+    // The ending was lost now and then, so once is not enough.
+    for (int run = 0; run < 5; ++run) {
+        SCOPED_TRACE(run);
+        QProcess& p = LaunchFirst();
+        // Alt+X on the window asks; Enter gives the question its default answer, Yes.
+        ASSERT_TRUE(PressOn("^Parlino  on ", "alt+x"));
+        ASSERT_TRUE(PressOn("^Parlino$", "Return"));
+        ASSERT_TRUE(p.waitForFinished(StartTimeoutMs)) << "the program ran on after Exit";
+        EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(p.exitCode(), 0);
+        EXPECT_FALSE(QFile::exists(Names(QString::fromStdString(X.Display())).LockFileName()));
+        EXPECT_TRUE(QFile::exists(QString::fromStdString(Dir.File("config/Velmot/FormPlace.conf"))))
+            << "the placement is saved on the way out";
+    }
+}
+
+TEST_F(SingleInstanceRequestTest, AHandedOverCommandThatOpensABoxNeitherHoldsTheLaterStartNorCrashes)
+{
+    // The current service is refused before anything is sent: its header holds a line break.
+    std::string config = LoopConfig(Server.Url("/t"));
+    config.insert(config.find("  <lsep>"), "  <header>X-A: 1\nX-B: 2</header>\r\n");
+    WriteFileBytes(Dir.File("work/config.xml"), config);
+    QProcess& first = LaunchFirst();
+
+    // Taken (exit code 0), although the running one now shows the error box.
+    ExpectHandOver({"--translate", "Guten Tag"});
+    // The box is there; closing it must not touch the later start's connection, gone by now.
+    ASSERT_TRUE(PressOn("^Error$", "Return"));
+    // Still running and still answering: a later start is taken again.
+    ExpectHandOver({"--show"});
+    EXPECT_EQ(first.state(), QProcess::Running) << first.readAllStandardError().toStdString();
+    EXPECT_EQ(Server.RequestCount(), 0u);
 }

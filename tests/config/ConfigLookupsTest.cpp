@@ -105,3 +105,24 @@ TEST(ConfigLookupsNullTest, TextAndCommentChildrenNeverMatch)
     EXPECT_EQ(nullptr, FindChild(&xml.Root(), ""));
     EXPECT_EQ("x", GetChildValue(&xml.Root(), "B"));
 }
+
+TEST(ConfigLookupsPairTest, APairSplitsIntoItsTwoCodesAtTheSeparatorsFirstCharacter)
+{
+    const struct {
+        const char* Pair;
+        const char* Lsep;
+        const char* From;
+        const char* To;
+    } cases[] = {
+        {"EN_DE", "_", "EN", "DE"},  {"en|de", "|", "en", "de"},     {"pt_BR|en", "|", "pt_BR", "en"},
+        {"en-es", "-x", "en", "es"}, {"a|b|c", "|", "a", "b"},       {"EN", "_", "EN", ""},
+        {"|de", "|", "", "de"},      {"", "_", "", ""},
+        // A translator without a separator has one code: the whole value.
+        {"EN_DE", "", "EN_DE", ""},
+    };
+    for (const auto& c : cases) {
+        const TPairCodes codes = SplitPairCodes(c.Pair, c.Lsep);
+        EXPECT_EQ(codes.From, c.From) << c.Pair << " " << c.Lsep;
+        EXPECT_EQ(codes.To, c.To) << c.Pair << " " << c.Lsep;
+    }
+}

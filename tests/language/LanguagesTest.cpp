@@ -30,26 +30,6 @@ TEST(LanguagesTest, CodesInEveryFormNameOneLanguage)
     EXPECT_STREQ(FindLanguage("cat_valencia")->Name, "Catalan");
 }
 
-TEST(LanguagesTest, PairCodesSplitIntoSourceAndTarget)
-{
-    const struct {
-        const char* Pair;
-        const char* LSep;
-        const char* Source;
-        const char* Target;
-    } cases[] = {
-        {"en|de", "|", "en", "de"},       {"eng|cat_valencia", "|", "eng", "cat_valencia"},
-        {"EN_DE", "_", "EN", "DE"},       {"EN_DE", "", "EN", "DE"},
-        {"spa|por_BR", "|", "spa", "por_BR"}, {"a|b|c", "|", "a", "b"},
-        {"EN", "_", "EN", ""},            {"EN", "", "EN", ""},
-        {"", "_", "", ""},
-    };
-    for (const auto& c : cases) {
-        EXPECT_EQ(SourceLanguageCode(c.Pair, c.LSep), c.Source) << c.Pair;
-        EXPECT_EQ(TargetLanguageCode(c.Pair, c.LSep), c.Target) << c.Pair;
-    }
-}
-
 TEST(LanguagesTest, MyLanguageIsTheSettingElseTheLocale)
 {
     const struct {

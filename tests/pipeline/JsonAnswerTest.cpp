@@ -119,6 +119,18 @@ TEST(JsonAnswer, TranslationOrTheServicesOwnWords)
          "500 Internal Server Error"},
         {"empty body", "", "/translation", "/error", 503, "", false, "503"},
         {"an empty translation is one", R"({"translation":""})", "/translation", "/error", 200, "OK", true, ""},
+        // Only words at the error path are a refusal; flags and codes there are not.
+        {"error false", R"({"error": false, "translation": "Ciao"})", "/translation", "/error", 200, "OK", true, "Ciao"},
+        {"error true", R"({"error": true, "translation": "Ciao"})", "/translation", "/error", 200, "OK", true, "Ciao"},
+        {"error null", R"({"error": null, "translation": "Ciao"})", "/translation", "/error", 200, "OK", true, "Ciao"},
+        {"error code", R"({"error": 0, "translation": "Ciao"})", "/translation", "/error", 200, "OK", true, "Ciao"},
+        {"error empty", R"({"error": "", "translation": "Ciao"})", "/translation", "/error", 200, "OK", true, "Ciao"},
+        {"error object without words", R"({"error": {"code": 0, "text": ""}, "translation": "Ciao"})", "/translation",
+         "/error", 200, "OK", true, "Ciao"},
+        {"error object with words", R"({"error": {"code": 403, "message": "Forbidden key"}, "translation": "Ciao"})",
+         "/translation", "/error", 403, "Forbidden", false, "Forbidden key"},
+        {"error array with words", R"({"errors": [null, {"detail": "Too long"}], "translation": "Ciao"})", "/translation",
+         "/errors", 200, "OK", false, "Too long"},
     };
     for (const TCase& C : Cases) {
         SCOPED_TRACE(C.Name);
@@ -139,4 +151,9 @@ TEST(JsonAnswer, PlainTextBecomesHtmlTextAndHtmlTextKeepsItsReferences)
     const TJsonAnswer H = AnalyseJsonAnswer(Html, "/t", "", true, 200, "OK");
     EXPECT_EQ(H.Html, "C&#39;est &lt;b&gt; &amp;amp; &#x1F600; &nbsp;&bogus; &#0; &#55357;");
     EXPECT_EQ(H.Text, "C'est <b> &amp; 😀 \xC2\xA0&bogus; &#0; &#55357;");
+
+    // A reference means in an answer what it means in a request: the conversion table's own
+    // rows first ("&#136;" is the caret there, not a control character).
+    const TJsonAnswer T = AnalyseJsonAnswer(R"({"t":"&#136; &#152; &agrave; &#233;"})", "/t", "", true, 200, "OK");
+    EXPECT_EQ(T.Text, "^ ~ \xC3\xA0 \xC3\xA9");
 }

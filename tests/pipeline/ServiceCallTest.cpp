@@ -51,7 +51,6 @@ TEST_F(ServiceCallTest, TranslatesWithTheRememberedOrTheGivenPair)
     EXPECT_TRUE(R.Ok) << R.Error;
     EXPECT_EQ(R.Text, "La cafetería dice \"sí\" & <no>. *Mañana Es *ñ.");
     EXPECT_EQ(R.Html, "La cafetería dice &quot;sí&quot; &amp; &lt;no&gt;. *Mañana Es *ñ.");
-    EXPECT_GE(R.Milliseconds, 0);
     EXPECT_EQ(Server.Requests().back().Target,
               "/translate?langpair=eng%7Cspa&q=The%20caf%C3%A9%20says%20%22yes%22%20%26%20%3Cno%3E.&markUnknown=no");
     EXPECT_EQ(Server.Requests().back().Header("User-Agent"), GrabberAgent);
@@ -99,5 +98,8 @@ TEST_F(ServiceCallTest, EveryFailureEndsInItsReason)
         EXPECT_EQ(R.Error, C.Error);
         EXPECT_EQ(R.Text, "");
     }
+    // The time a call took is its own: one that waited out its limit took at least that long.
+    Call.TotalTimeout = 200;
+    EXPECT_GE(Run("<URL>" + Server.Url("/stall") + "</URL>", "", "x").Milliseconds, 200);
     Server.ReleaseStalls();
 }

@@ -20,21 +20,6 @@ TEST(ReadingLanguageTest, CodesMapToTesseractNames)
         EXPECT_EQ(TesseractLanguage(c.Code), c.Name) << c.Code;
 }
 
-TEST(ReadingLanguageTest, SourceCodeIsTheTextBeforeTheSeparator)
-{
-    const struct {
-        const char* Pair;
-        const char* LSep;
-        const char* Source;
-    } cases[] = {
-        {"EN_DE", "_", "EN"},    {"en|de", "|", "en"},  {"pt_BR|en", "|", "pt_BR"},
-        {"en-es", "-x", "en"},   {"eng-spa", "-", "eng"}, {"EN_DE", "", "EN"},
-        {"EN", "_", "EN"},       {"", "_", ""},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(SourceLanguageCode(c.Pair, c.LSep), c.Source) << c.Pair << " " << c.LSep;
-}
-
 TEST(ReadingLanguageTest, MissingDataFallsBackToEnglishWithThePackageNamed)
 {
     TTempDir tessdata;
