@@ -1,5 +1,5 @@
 // Memory of the network path against the loopback server: a 64 MiB answer (the largest Parlino
-// takes) through the grabber alone and through the real window, and a soak of 10,000
+// takes) through the grabber alone and through the real window (as a page and as JSON), and a soak of 10,000
 // translations through the window.
 // Run as bench_LoopbackBench; the figures are the counters (KiB of resident memory).
 #include <benchmark/benchmark.h>
@@ -36,9 +36,14 @@ constexpr std::size_t HugeSize = TMultiHttpGrabber::DefaultMaxAnswerSize;
 // loopback service.
 struct TWindowOnLoopback
 {
-    TWindowOnLoopback()
+    // Json: the service answers the JSON way, its translation at "/t".
+    explicit TWindowOnLoopback(bool Json = false)
     {
-        WriteFileBytes(Work.File("config.xml"), LoopConfig(Server.Url("/tr")));
+        std::string Config = LoopConfig(Server.Url("/tr"));
+        if (Json)
+            Config.insert(Config.find("  <translationstart>"),
+                          "  <answer>json</answer>\r\n  <translationpath>/t</translationpath>\r\n");
+        WriteFileBytes(Work.File("config.xml"), Config);
         Window = std::make_unique<TfrmMain>(&Dialogs);
         Window->show();
     }
@@ -96,10 +101,12 @@ void BM_HugeAnswerThroughTheGrabber(benchmark::State& State)
 }
 BENCHMARK(BM_HugeAnswerThroughTheGrabber)->Iterations(1)->Repetitions(1)->Unit(benchmark::kMillisecond);
 
+// Arg 0: a page answer; 1: a JSON answer of the same size, its whole body one translation.
 void BM_HugeAnswerThroughTheWindow(benchmark::State& State)
 {
-    TWindowOnLoopback App;
-    App.Server.SetResponse("/tr", TLoopbackResponse::Generated(HugeSize));
+    const bool Json = State.range(0) == 1;
+    TWindowOnLoopback App(Json);
+    App.Server.SetResponse("/tr", Json ? TLoopbackResponse::GeneratedJson(HugeSize) : TLoopbackResponse::Generated(HugeSize));
     bool Ended = false;
     double Growth = 0;
     for (auto _ : State)
@@ -109,7 +116,7 @@ void BM_HugeAnswerThroughTheWindow(benchmark::State& State)
     State.counters["body_kb"] = static_cast<double>(HugeSize / 1024);
     State.counters["peak_growth_kb"] = Growth;
 }
-BENCHMARK(BM_HugeAnswerThroughTheWindow)->Iterations(1)->Repetitions(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HugeAnswerThroughTheWindow)->Arg(0)->Arg(1)->Iterations(1)->Repetitions(1)->Unit(benchmark::kMillisecond);
 
 // What the history's own entries hold, in KiB: the vector's array and every string's heap block,
 // as the allocator hands them out (usable size plus its one word of bookkeeping).

@@ -163,7 +163,8 @@ def main():
     kb = lambda name, key: counters.get(name, {}).get(key)
     mib = lambda v: "-" if v is None else f"{v / 1024:.1f} MB"
     for name, label in (("BM_HugeAnswerThroughTheGrabber", "grabber"),
-                        ("BM_HugeAnswerThroughTheWindow", "window")):
+                        ("BM_HugeAnswerThroughTheWindow/0", "window"),
+                        ("BM_HugeAnswerThroughTheWindow/1", "window, JSON")):
         rows.append((f"64 MiB answer, peak memory growth ({label})",
                      mib(kb(name, "peak_growth_kb")), "-", "-", "-", "(reported)", "-"))
     soak = "BM_SoakTenThousandTranslations"

@@ -2,10 +2,12 @@
 # Usage: run.sh PROGRAM FOLDER
 # Starts Parlino with FOLDER as its working folder, with the local Apertium engine answering on
 # 127.0.0.1:2737. An engine that already answers there is used and left running; otherwise one
-# is started here and stopped again when Parlino ends.
+# is started here and stopped again when Parlino ends. When another program holds the port,
+# Parlino is not started: its Apertium service would send the user's text to that program.
+# PARLINO_APERTIUM_PORT names another port to look at (the script's tests use it).
 program=$(realpath "$1")
 folder=$2
-port=2737
+port=${PARLINO_APERTIUM_PORT:-2737}
 url="http://127.0.0.1:$port/listPairs"
 modes=/usr/share/apertium/modes
 
@@ -16,8 +18,19 @@ fi
 
 sh "$(dirname "$0")/prepare-run-folder.sh" "$program" "$folder" || exit 1
 
+# Who answers /listPairs: "engine" when it is Apertium's (its answer carries responseData),
+# "none" when nothing takes the connection, "other" for anything else.
+who_answers() {
+  body=$(curl -s -m 2 "$url")
+  case $? in
+    0) case "$body" in *'"responseData"'*) echo engine ;; *) echo other ;; esac ;;
+    7) echo none ;;
+    *) echo other ;;
+  esac
+}
+
 answers() {
-  curl -s -o /dev/null -m 2 "$url"
+  [ "$(who_answers)" = engine ]
 }
 
 engine=""
@@ -32,8 +45,14 @@ stop_engine() {
 trap stop_engine EXIT
 trap 'exit 130' INT TERM HUP
 
-if answers; then
+holder=$(who_answers)
+if [ "$holder" = engine ]; then
   echo "Using the Apertium engine that already answers on 127.0.0.1:$port."
+elif [ "$holder" = other ]; then
+  echo "Another program holds 127.0.0.1:$port, where the Apertium engine should answer: /listPairs there"
+  echo "is not the engine's. Parlino is not started, since its Apertium service would send your text"
+  echo "to that program. Stop it ('ss -ltnp sport = :$port' names it) and run this again."
+  exit 1
 elif ! command -v apertium-apy > /dev/null; then
   echo "apertium-apy is not installed (make deps installs it): Parlino starts without its offline engine."
 else

@@ -14,8 +14,12 @@ inline constexpr const char* NothingSelectedText = "Nothing selected.";
 inline constexpr const char* DefaultTranslateSelectionKey = "Ctrl+Alt+E";
 inline constexpr const char* DefaultTranslateScreenKey = "Ctrl+Alt+O";
 inline constexpr const char* DefaultSpeakSelectionKey = "Ctrl+Alt+S";
+inline constexpr const char* DefaultReplaceSelectionKey = "Ctrl+Alt+Y";
+inline constexpr const char* FocusMovedText = "The focus moved to another window: the translation is on the clipboard.";
+inline constexpr const char* OnClipboardText = "The translation is on the clipboard: paste it with Ctrl+V.";
 inline constexpr const char* AddServiceCaption = "Add a service";
 inline constexpr const char* RemoveServiceCaption = "Remove %1...";
 inline constexpr const char* RemoveServiceQuestion =
     "Remove the service \"%1\" and its settings from the list of translators?";
 inline constexpr const char* ScreenRefusedText = "The desktop does not allow reading the screen.";
+inline constexpr const char* NoServiceText = "There is no service to translate with: add one from the service menu.";

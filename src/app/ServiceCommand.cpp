@@ -28,7 +28,10 @@ int AddServiceCommand(const std::string& Name)
             return 1;
         }
         TSimpleXml document;
-        if (!LoadConfig(document, ConfigReadName))
+        const TConfigRead read = ReadConfig(document, ConfigReadName);
+        if (!read.Problem.empty())
+            std::fprintf(stderr, "%s\n", read.Problem.c_str());
+        if (!read.Loaded)
             LoadDefaultConfig(document);
         if (const TSimpleXmlElem* held = FindService(document, Name))
             RememberCurrentService(document, ServicePosition(document, held));

@@ -20,6 +20,8 @@
 #include "ReadingLanguage.h"
 #include "ReadingTexts.h"
 #include "ReadingWorker.h"
+#include "ResultPopup.h"
+#include "SelectionReplacer.h"
 #include "RequestComposition.h"
 #include "ResultPage.h"
 #include "ScreenAreaReader.h"
@@ -133,6 +135,7 @@ TfrmMain::TfrmMain(TDialogs* Dialogs, QWidget* Parent)
     FitToTray();
     CreateGrabber();
     CreateScreenReader();
+    CreatePopup();
     FormMagnet1 = new TFormMagnet(this);
     FormMagnet1->SetActive(true);
     FormPlace1 = new TFormPlace(this);
@@ -199,6 +202,9 @@ void TfrmMain::CreateActions()
     actStayOnTop->setCheckable(true);
     actTranslateSelection = MakeAction("Translate &Selection", "Translate the text selected in any program.", {}, 3,
                                        &TfrmMain::actTranslateSelectionExecute);
+    actReplaceSelection = MakeAction("Replace Selection with Translation",
+                                     "Translate the text selected in any program and put the translation in its place.",
+                                     {}, -1, &TfrmMain::actReplaceSelectionExecute);
     actTranslateScreen = MakeAction("Translate Screen &Area...", "Read the text in an area of the screen and translate it.",
                                     {}, -1, &TfrmMain::actTranslateScreenExecute);
     actSpeakTranslation = MakeAction("Speak Translation", "Read the translation aloud; again to stop.", {}, -1,
@@ -215,6 +221,7 @@ void TfrmMain::CreateMenus()
     PopupMenu1->addAction(actTranslate);
     PopupMenu1->addAction(actClipboard);
     PopupMenu1->addAction(actTranslateSelection);
+    PopupMenu1->addAction(actReplaceSelection);
     PopupMenu1->addAction(actTranslateScreen);
     PopupMenu1->addAction(actSpeakSelection);
     PopupMenu1->addSeparator();
@@ -368,7 +375,10 @@ void TfrmMain::InitializeWindow()
 
 bool TfrmMain::LoadConfig(const std::string& FileName)
 {
-    return ::LoadConfig(XML, FileName);
+    const TConfigRead read = ReadConfig(XML, FileName);
+    if (!read.Problem.empty())
+        SetStatusText(read.Problem);
+    return read.Loaded;
 }
 
 void TfrmMain::BuildTranslatorCatalogue()
@@ -433,6 +443,16 @@ void TfrmMain::CreateScreenReader()
     ScreenReader->OnCancelled = [this] { ScreenReaderCancelled(); };
 }
 
+void TfrmMain::CreatePopup()
+{
+    Popup = new TResultPopup(this);
+    Popup->SetGuard([this](const std::function<void()>& Fn) { Guarded(Fn); });
+    Popup->OnReverse = [this] { PopupReverse(); };
+    Popup->OnOpenInWindow = [this] { PopupOpenInWindow(); };
+    Popup->GlobalCommands = {actTranslateSelection, actReplaceSelection, actTranslateScreen};
+    Replacer = new TSelectionReplacer(this);
+}
+
 void TfrmMain::BindGlobalKeys()
 {
     GlobalKeys = new TGlobalShortcuts(this);
@@ -440,6 +460,7 @@ void TfrmMain::BindGlobalKeys()
         {TAppSettings::TranslateSelectionKey, DefaultTranslateSelectionKey, "translate-selection", actTranslateSelection},
         {TAppSettings::TranslateScreenKey, DefaultTranslateScreenKey, "translate-screen", actTranslateScreen},
         {TAppSettings::SpeakSelectionKey, DefaultSpeakSelectionKey, "speak-selection", actSpeakSelection},
+        {TAppSettings::ReplaceSelectionKey, DefaultReplaceSelectionKey, "replace-selection", actReplaceSelection},
     });
     if (!problem.empty()) {
         SetStatusText(problem);
@@ -466,16 +487,21 @@ void TfrmMain::GrabberProgress(TMultiHttpGrabber*, int32_t, int32_t Position, in
 
 void TfrmMain::GrabberError(TMultiHttpGrabber*, int32_t UserData, const std::string&, const std::string& Error)
 {
-    FSentRequests.Take(UserData);
-    ReportRequestError(Error);
+    ReportRequestError(Error, {}, FSentRequests.Take(UserData).Origin);
 }
 
-void TfrmMain::ReportRequestError(const std::string& Error, const std::string& Status)
+void TfrmMain::ReportRequestError(const std::string& Error, const std::string& Status, TRequestOrigin Origin)
 {
     SetStatusText(Status.empty() ? ErrorStatusText(Error) : Status);
     TrayIcon->SetIconIndex(4);
     TrayIcon->SetAnimated(false);
-    FDialogs.ShowError(ErrorCaption, ErrorBoxText(Error));
+    // The user of a desktop gesture is working in another program: no box takes the focus away.
+    if (Origin == TRequestOrigin::Window)
+        FDialogs.ShowError(ErrorCaption, ErrorBoxText(Error));
+    else if (Popup->isVisible())
+        Popup->ShowMessage(FromBytes(Error));
+    else
+        Popup->ShowAtPointer(QString(), FromBytes(PopupFooter(false)), FromBytes(Error));
 }
 
 void TfrmMain::GrabberDoneFile(TMultiHttpGrabber* Sender, int32_t UserData, const std::string& FileName, int32_t,
@@ -586,8 +612,11 @@ void TfrmMain::AddServiceClick(const std::string& Name)
     if (!service)
         return;
     const auto askKey = [this](const std::string& Prompt, std::string& Key) { return FDialogs.AskText(Prompt, Key); };
-    if (AddServiceAskingKey(XML, *service, askKey))
+    if (AddServiceAskingKey(XML, *service, askKey)) {
         ServicesChanged();
+        // Written at once: a key typed in must not wait for Exit, which a log-off never reaches.
+        SaveConfig(XML, ConfigWriteName);
+    }
 }
 
 void TfrmMain::actRemoveServiceExecute()
@@ -598,8 +627,10 @@ void TfrmMain::actRemoveServiceExecute()
     const QString question = QString::fromUtf8(RemoveServiceQuestion).arg(FromBytes(SelectedTranslator()));
     if (!FDialogs.Confirm(ToBytes(question)))
         return;
-    if (RemoveService(XML, current))
+    if (RemoveService(XML, current)) {
         ServicesChanged();
+        SaveConfig(XML, ConfigWriteName);
+    }
 }
 
 void TfrmMain::ServicesChanged()
@@ -704,7 +735,8 @@ void TfrmMain::LangPairClick(int MenuIndex)
     xtbTranslate->setToolTip(FromBytes(Selection.popLanguages.Caption(MenuIndex)));
 }
 
-void TfrmMain::RequestTranslation(TSimpleXmlElem* Translator, const std::string& Text, bool Reverse, int PairPosition)
+void TfrmMain::RequestTranslation(TSimpleXmlElem* Translator, const std::string& Text, bool Reverse,
+                                  TRequestOrigin Origin, std::uint32_t ReplaceTarget, int PairPosition)
 {
     // Without a current translator there is nothing to compose: send nothing, change nothing.
     if (!Translator)
@@ -718,7 +750,7 @@ void TfrmMain::RequestTranslation(TSimpleXmlElem* Translator, const std::string&
         request = ComposeServiceRequest(Translator, language, pair, Text, Reverse);
     } catch (const TServiceRequestError& Error) {
         // Nothing is sent, and nothing of the visible state changes but the report.
-        ReportRequestError(Error.what());
+        ReportRequestError(Error.what(), {}, Origin);
         return;
     }
     FQuery = TrimControl(Text);
@@ -730,7 +762,8 @@ void TfrmMain::RequestTranslation(TSimpleXmlElem* Translator, const std::string&
     TrayIcon->SetIconIndex(0);
     TrayIcon->SetAnimated(true);
     Grabber->Download(FSentRequests.Add({AnswerWayOf(Translator), SelectedTranslator(), language,
-                                         GetChildValue(Translator, KeyMissingPair), PairPackage(Translator, position)}));
+                                         GetChildValue(Translator, KeyMissingPair), PairPackage(Translator, position),
+                                         Origin, ReplaceTarget}));
 }
 
 bool TfrmMain::AnalyseAnswer(const TSentRequest& Request, const std::string& FileName, int StatusCode,
@@ -744,7 +777,8 @@ bool TfrmMain::ShowAnswer(const TSentRequest& Request, const std::string& FileNa
     if (Answer.Refused) {
         // A local engine's refusal of a pair whose package is missing says which one to install.
         const std::string package = MissingPairPackage(Request.MissingPair, Request.Package, Answer.Error);
-        ReportRequestError(Answer.Error, package.empty() ? std::string() : MissingPackageStatusText(Answer.Error, package));
+        ReportRequestError(Answer.Error, package.empty() ? std::string() : MissingPackageStatusText(Answer.Error, package),
+                           Request.Origin);
         return false;
     }
     FResult = Answer.Html;
@@ -754,6 +788,15 @@ bool TfrmMain::ShowAnswer(const TSentRequest& Request, const std::string& FileNa
         tbLookUp->setEnabled(true);
     ShowResultPage(FileName, FResult, Request.Way.Charset, Request.Way.ServiceName);
     AddHistoryEntry(Request.Translator, Request.Language);
+    if (Request.Origin == TRequestOrigin::Replace)
+        ReplaceWithTranslation(Request, Answer.Text);
+    // A pop-up the user closed meanwhile stays closed; the result is in the window all the same.
+    if (Request.Origin == TRequestOrigin::Popup && Popup->isVisible()) {
+        if (Answer.Text.empty())
+            Popup->ShowMessage(QString::fromUtf8(NoTranslationText));
+        else
+            Popup->ShowTranslation(FromBytes(Answer.Text));
+    }
     return true;
 }
 
@@ -825,21 +868,126 @@ void TfrmMain::actTranslateSelectionExecute()
 {
     const QString text = TDesktopSelection::Text();
     if (text.isEmpty()) {
-        // Shown, so that the word reaches a user who pressed the key with the window away.
-        ShowIfHidden();
-        SetStatusText(NothingSelectedText);
+        SayToGesture(NothingSelectedText);
         return;
     }
-    TranslateText(ToBytes(text));
+    TranslateGestureText(ToBytes(text));
+}
+
+bool TfrmMain::ResultInPopup()
+{
+    return Startup.Settings().ReadResultInPopup();
+}
+
+void TfrmMain::TranslateGestureText(const std::string& Text)
+{
+    if (ResultInPopup())
+        TranslateInPopup(Text, GestureDirection(Text));
+    else
+        TranslateText(Text);
+}
+
+TDirectionChoice TfrmMain::GestureDirection(const std::string& Text)
+{
+    const int current = Selection.popLanguages.CheckedIndex();
+    TDirectionChoice choice = Direction.Choose(FTranslator(), current, Text, UserLanguage());
+    // The current pair goes as the window sends it.
+    if (choice.Position == current)
+        choice.Position = -1;
+    return choice;
+}
+
+void TfrmMain::TranslateInPopup(const std::string& Text, const TDirectionChoice& Choice)
+{
+    const QString source = FromBytes(TrimControl(Text));
+    if (!FTranslator()) {
+        Popup->ShowAtPointer(source, QString(), QString::fromUtf8(NoServiceText));
+        return;
+    }
+    Popup->ShowTranslating(source, FromBytes(PopupFooter(Choice.Reverse, Choice.Note)));
+    RequestTranslation(FTranslator(), Text, Choice.Reverse, TRequestOrigin::Popup, 0, Choice.Position);
+    AddRequestNote(Choice.Note);
+}
+
+void TfrmMain::actReplaceSelectionExecute()
+{
+    const QString text = TSelectionReplacer::SelectedText();
+    const QString footer = FromBytes(PopupFooter(false));
+    if (text.isEmpty()) {
+        Popup->ShowAtPointer(QString(), footer, QString::fromUtf8(NothingSelectedText));
+        return;
+    }
+    if (!FTranslator()) {
+        Popup->ShowAtPointer(text, QString(), QString::fromUtf8(NoServiceText));
+        return;
+    }
+    // The window to paste into is the one the user worked in when asking, not the one that has
+    // the focus when the answer comes.
+    RequestTranslation(FTranslator(), ToBytes(text), false, TRequestOrigin::Replace, TSelectionReplacer::FocusedWindow());
+}
+
+void TfrmMain::ReplaceWithTranslation(const TSentRequest& Request, const std::string& Translation)
+{
+    const QString footer = FromBytes(PopupFooter(false));
+    if (Translation.empty()) {
+        Popup->ShowAtPointer(QString(), footer, QString::fromUtf8(NoTranslationText));
+        return;
+    }
+    switch (Replacer->Replace(FromBytes(Translation), Request.ReplaceTarget)) {
+    case TSelectionReplacer::roPasted:
+        break;
+    case TSelectionReplacer::roFocusMoved:
+        Popup->ShowAtPointer(QString(), footer, QString::fromUtf8(FocusMovedText));
+        break;
+    case TSelectionReplacer::roClipboardOnly:
+        Popup->ShowAtPointer(QString(), footer, QString::fromUtf8(OnClipboardText));
+        break;
+    }
+}
+
+void TfrmMain::SayToGesture(const std::string& Text)
+{
+    if (ResultInPopup()) {
+        Popup->ShowAtPointer(QString(), FromBytes(PopupFooter(false)), FromBytes(Text));
+        return;
+    }
+    // Shown, so that the word reaches a user who pressed the key with the window away.
+    ShowIfHidden();
+    SetStatusText(Text);
+}
+
+std::string TfrmMain::PopupFooter(bool Reverse, const std::string& Detected) const
+{
+    const int pair = Selection.popLanguages.CheckedIndex();
+    std::string footer = SelectedTranslator();
+    // The way the text's language chose, where it chose one, in place of the current pair.
+    if (!Detected.empty())
+        return footer + " \xC2\xB7 " + Detected;
+    if (Selection.popLanguages.IsValidIndex(pair))
+        footer += " \xC2\xB7 " + Selection.popLanguages.Caption(pair);
+    return Reverse ? footer + " (reversed)" : footer;
+}
+
+void TfrmMain::PopupReverse()
+{
+    TDirectionChoice reversed;
+    reversed.Reverse = true;
+    TranslateInPopup(ToBytes(Popup->Source()), reversed);
+}
+
+void TfrmMain::PopupOpenInWindow()
+{
+    // The result is in the pane already: the answer went there too.
+    memText->setPlainText(Popup->Source());
+    ShowWindow();
 }
 
 void TfrmMain::TranslateText(const std::string& Text)
 {
     memText->setPlainText(FromBytes(Text));
     ShowIfHidden();
-    const int current = Selection.popLanguages.CheckedIndex();
-    const TDirectionChoice choice = Direction.Choose(FTranslator(), current, MemoText(), UserLanguage());
-    RequestTranslation(FTranslator(), MemoText(), choice.Reverse, choice.Position == current ? -1 : choice.Position);
+    const TDirectionChoice choice = GestureDirection(MemoText());
+    RequestTranslation(FTranslator(), MemoText(), choice.Reverse, TRequestOrigin::Window, 0, choice.Position);
     AddRequestNote(choice.Note);
 }
 
@@ -993,16 +1141,25 @@ void TfrmMain::ScreenReaderRead(const TReadingResult& Result)
 {
     TrayIcon->SetIconIndex(Result.Error.empty() ? 0 : 4);
     TrayIcon->SetAnimated(false);
-    // Whatever came of it, the window the command put away comes back, and a hidden one shows
-    // so that the word reaches a user who pressed the key from another program.
-    ShowIfHidden();
-    if (!Result.Error.empty())
-        throw std::runtime_error(Result.Error);
-    if (Result.Text.empty()) {
-        SetStatusText(NoTextFoundText);
+    // Whatever came of it, the window the command put away comes back; without the pop-up a
+    // hidden one shows too, so that the word reaches a user who pressed the key from another
+    // program.
+    const bool popup = ResultInPopup();
+    if (!popup)
+        ShowIfHidden();
+    else if (FShownBeforeScreenPick)
+        ShowWindow();
+    if (!Result.Error.empty()) {
+        if (!popup)
+            throw std::runtime_error(Result.Error);
+        SayToGesture(Result.Error);
         return;
     }
-    TranslateText(Result.Text);
+    if (Result.Text.empty()) {
+        SayToGesture(NoTextFoundText);
+        return;
+    }
+    TranslateGestureText(Result.Text);
     if (!Result.Hint.empty()) {
         AddRequestNote(Result.Hint);
         SetStatusText(Result.Hint);
@@ -1017,8 +1174,7 @@ void TfrmMain::ScreenReaderCancelled()
 
 void TfrmMain::ScreenReaderRefused()
 {
-    ShowIfHidden();
-    SetStatusText(ScreenRefusedText);
+    SayToGesture(ScreenRefusedText);
 }
 
 void TfrmMain::FormShow()

@@ -38,6 +38,8 @@ class TBannerLoader;
 class TaboutForm;
 class TGlobalShortcuts;
 class TScreenAreaReader;
+class TResultPopup;
+class TSelectionReplacer;
 struct TReadingResult;
 
 // The main window: owns every component and all program state, and wires events to the layers
@@ -70,6 +72,7 @@ public:
     QAction* actSpeakTranslation = nullptr;
     QAction* actSpeakText = nullptr;
     QAction* actSpeakSelection = nullptr;
+    QAction* actReplaceSelection = nullptr;
     std::vector<QAction*> ActionList1;
 
     // Controls
@@ -129,6 +132,10 @@ public:
     TGestureDirection Direction;
     // Reading text aloud; the speech engine loads at the first command.
     TSpeech Speech;
+    // The translation of a desktop gesture, next to the pointer.
+    TResultPopup* Popup = nullptr;
+    // Pastes a translation back where the selection was.
+    TSelectionReplacer* Replacer = nullptr;
 
     // State
     std::string FQuery;
@@ -183,8 +190,12 @@ public:
     TSimpleXmlElem* FTranslator() const { return Selection.FTranslator; }
 
     // Translation
-    // PairPosition: the translator's pair to use for this request only; -1 for the current one.
-    void RequestTranslation(TSimpleXmlElem* Translator, const std::string& Text, bool Reverse, int PairPosition = -1);
+    // Origin: where the outcome goes (the pane; the pop-up; pasted back), ReplaceTarget the window
+    // a replace pastes into, PairPosition the translator's pair to use for this request only (-1
+    // for the current one).
+    void RequestTranslation(TSimpleXmlElem* Translator, const std::string& Text, bool Reverse,
+                            TRequestOrigin Origin = TRequestOrigin::Window, std::uint32_t ReplaceTarget = 0,
+                            int PairPosition = -1);
     // Reads the answer in FileName the way of the service it was sent to, and shows it (or its
     // refusal). Returns false when the answer held no translation; that has been reported then,
     // and the previous result stays. The status code and reason are the download's.
@@ -192,8 +203,11 @@ public:
                        const std::string& ReasonPhrase = {});
     bool ShowAnswer(const TSentRequest& Request, const std::string& FileName, const TAnswerAnalysis& Answer);
     // A failed request: "Error: " + Error in the status line (or Status, when given), tray
-    // frame 4, the error box.
-    void ReportRequestError(const std::string& Error, const std::string& Status = {});
+    // frame 4, and the error box, or for a desktop gesture the error in the pop-up.
+    void ReportRequestError(const std::string& Error, const std::string& Status = {},
+                            TRequestOrigin Origin = TRequestOrigin::Window);
+    // A replace's translation, pasted where the selection was, or said where it went instead.
+    void ReplaceWithTranslation(const TSentRequest& Request, const std::string& Translation);
     // Grabber events
     void GrabberResolvedName(TMultiHttpGrabber* Sender, int32_t UserData, const std::string& Url,
                              const std::string& Name);
@@ -224,10 +238,26 @@ public:
     void actRemoveFromStartUpExecute();
     void actStayOnTopExecute();
     void actTranslateSelectionExecute();
+    void actReplaceSelectionExecute();
 
     // Puts Text into memText and translates it as Enter does, the way its language chooses.
     void TranslateText(const std::string& Text);
     void AddRequestNote(const std::string& Note);
+    // Whether the desktop gestures (the selection, the screen area) show their result in the
+    // pop-up rather than in the window.
+    bool ResultInPopup();
+    // A desktop gesture's text: translated into the pop-up at the pointer, or, with the pop-up
+    // turned off, in the window as TranslateText does.
+    void TranslateGestureText(const std::string& Text);
+    // Shows the pop-up for Text and sends it the way Choice says.
+    void TranslateInPopup(const std::string& Text, const TDirectionChoice& Choice);
+    // The way a gesture's text goes, from its language.
+    TDirectionChoice GestureDirection(const std::string& Text);
+    // A word for the user of a desktop gesture where its result would have gone.
+    void SayToGesture(const std::string& Text);
+    // The pop-up's buttons.
+    void PopupReverse();
+    void PopupOpenInWindow();
     void actTranslateScreenExecute();
     void actSpeakTranslationExecute();
     void actSpeakTextExecute();
@@ -300,6 +330,10 @@ private:
     void FitToTray();
     void CreateGrabber();
     void CreateScreenReader();
+    void CreatePopup();
+    // The pop-up's footer: the service and the pair, reversed or not; or the service and Detected,
+    // the way a text's language chose ("Spanish to English (detected)").
+    std::string PopupFooter(bool Reverse, const std::string& Detected = {}) const;
     // Binds the global keys from the settings; a key that cannot be had is said once, in the
     // status line and the tray icon's tooltip.
     void BindGlobalKeys();

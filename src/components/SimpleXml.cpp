@@ -554,9 +554,15 @@ void TSimpleXml::Load(TSimpleXmlReader& Reader, int64_t Base)
     const int64_t Total = Base + static_cast<int64_t>(Reader.Size());
     if (Progress)
         DoLoadProgress(Base, Total);
-    Reader.ReadProlog(*FProlog);
-    // Whatever follows the root element is left unread.
-    Reader.ReadElement(*FRoot, Document);
+    try {
+        Reader.ReadProlog(*FProlog);
+        // Whatever follows the root element is left unread.
+        Reader.ReadElement(*FRoot, Document);
+    } catch (const TSimpleXmlInvalid& Error) {
+        if (Error.Offset() >= 0)
+            throw;
+        throw TSimpleXmlInvalid(Error.what(), Base + static_cast<int64_t>(Reader.Position()));
+    }
     if (Progress)
         DoLoadProgress(Base + static_cast<int64_t>(Reader.Position()), Total);
 }

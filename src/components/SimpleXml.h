@@ -23,11 +23,20 @@ class TSimpleXmlProps;
 class TSimpleXmlReader;
 class TSimpleXmlWriter;
 
-// Raised for malformed input; the message says what was wrong.
+// Raised for malformed input; the message says what was wrong, Offset where: how many bytes of the
+// input were read when the fault was found (-1 when not known).
 class TSimpleXmlInvalid : public std::runtime_error
 {
 public:
-    using std::runtime_error::runtime_error;
+    explicit TSimpleXmlInvalid(const std::string& Message, int64_t Offset = -1)
+        : std::runtime_error(Message), FOffset(Offset)
+    {
+    }
+
+    int64_t Offset() const { return FOffset; }
+
+private:
+    int64_t FOffset;
 };
 
 using TOnSimpleXmlParsed = std::function<void(TSimpleXml* Sender, const std::string& Name)>;

@@ -98,3 +98,9 @@ void TAppSettings::WriteStayOnTop(bool OnTop)
 {
     WriteInt(StayOnTop, OnTop ? 1 : 0);
 }
+
+bool TAppSettings::ReadResultInPopup() const
+{
+    const auto Value = Read(ResultInPopup);
+    return !Value || !Value->Equals(0);
+}

@@ -20,6 +20,8 @@ public:
     static constexpr const char* StayOnTop = "StayOnTop";
     static constexpr const char* TranslateSelectionKey = "TranslateSelectionKey";
     static constexpr const char* TranslateScreenKey = "TranslateScreenKey";
+    static constexpr const char* ResultInPopup = "ResultInPopup";
+    static constexpr const char* ReplaceSelectionKey = "ReplaceSelectionKey";
     static constexpr const char* SpeakSelectionKey = "SpeakSelectionKey";
     // The user's own language, an ISO 639-1 or 639-3 code; empty for the system locale's.
     static constexpr const char* MyLanguage = "MyLanguage";
@@ -36,4 +38,8 @@ public:
     // Whether the window stays on top (the value equals 1); empty when the value is absent.
     std::optional<bool> ReadStayOnTop() const;
     void WriteStayOnTop(bool OnTop);
+
+    // Whether the desktop gestures show their result in the pop-up at the pointer: yes unless the
+    // value is 0.
+    bool ReadResultInPopup() const;
 };

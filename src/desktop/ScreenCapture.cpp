@@ -7,6 +7,7 @@
 #include <QDBusObjectPath>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
+#include <QFile>
 #include <QGuiApplication>
 #include <QRandomGenerator>
 #include <QScreen>
@@ -44,6 +45,13 @@ QPixmap ScreenPart(const QPixmap& Desktop, QScreen* Screen)
 }
 
 } // namespace
+
+QPixmap TakePortalPicture(const QString& FileName)
+{
+    QPixmap picture(FileName);
+    QFile::remove(FileName);
+    return picture;
+}
 
 TScreenCapture::TScreenCapture(QObject* Parent) : QObject(Parent) {}
 
@@ -110,7 +118,7 @@ void TScreenCapture::PortalResponse(uint Response, const QVariantMap& Results)
     QPixmap desktop;
     // 0 is success; the others are a cancel by the user or a refusal.
     if (Response == 0 && uri.isLocalFile())
-        desktop.load(uri.toLocalFile());
+        desktop = TakePortalPicture(uri.toLocalFile());
     if (desktop.isNull() || !FScreen) {
         if (FOnRefused)
             FOnRefused();

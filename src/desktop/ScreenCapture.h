@@ -9,6 +9,10 @@
 
 class QScreen;
 
+// Reads the picture file that the screenshot portal handed over, and deletes it: the file is
+// ours to dispose of, and nothing else would. Null when it holds no picture.
+QPixmap TakePortalPicture(const QString& FileName);
+
 // A still picture of the screen under the pointer, in device pixels. On X11 the screen is read
 // at once; on Wayland, where programs may not read the screen, the desktop portal's Screenshot
 // call is asked for it, and a desktop without that portal refuses.

@@ -6,6 +6,13 @@
 #include <map>
 #include <string>
 
+// Where a request came from, and so where its outcome goes.
+enum class TRequestOrigin {
+    Window,  // the window's own commands: the pane, and errors in a box
+    Popup,   // a desktop gesture: the pop-up at the pointer, errors there too
+    Replace, // replacing the selection: pasted back where it came from, errors in the pop-up
+};
+
 // One request the window has sent: what reading and recording its answer needs, taken when it
 // was sent, since the user may pick another service or pair (or remove this one) before it ends.
 struct TSentRequest
@@ -17,6 +24,9 @@ struct TSentRequest
     // A local engine's words for a missing pair, and the package of the pair asked for.
     std::string MissingPair;
     std::string Package;
+    TRequestOrigin Origin = TRequestOrigin::Window;
+    // For a replace: the window that had the keyboard focus when the command began (0: unknown).
+    std::uint32_t ReplaceTarget = 0;
 };
 
 // The requests whose downloads still run, by the number each download carries as its user datum.

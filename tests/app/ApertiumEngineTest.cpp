@@ -14,9 +14,14 @@
 #include <QTextBrowser>
 #include <QToolButton>
 
+#include <gmock/gmock.h>
+
 #include <memory>
 
 namespace {
+
+using ::testing::HasSubstr;
+using ::testing::StartsWith;
 
 std::string Text(const QString& S)
 {
@@ -109,49 +114,56 @@ protected:
 std::unique_ptr<TApertiumEngine> ApertiumEngineTest::Engine;
 std::string ApertiumEngineTest::StartError;
 
+// The translations come from the language data of the Debian release: the tests look for the
+// words of its dictionaries, not for the wording of whole sentences, which its grammar may change.
+
 TEST_F(ApertiumEngineTest, EnglishToSpanishAndBack)
 {
-    EXPECT_EQ(Translate("Hello world. How are you?"), "Hola Mundo. Cómo eres?");
-    EXPECT_NE(Shown().find("Hola Mundo. Cómo eres?"), std::string::npos);
+    const std::string spanish = Translate("Hello world. How are you?");
+    EXPECT_THAT(spanish, HasSubstr("Hola"));
+    EXPECT_THAT(Shown(), HasSubstr(spanish));
     EXPECT_EQ(Window->StatusText(), "Done.");
 
     PickPair("spa|eng", "Hola mundo. ¿Cómo estás?");
     EXPECT_EQ(Text(Window->xtbTranslate->text()), "SPA|ENG");
-    EXPECT_EQ(Window->FResultText.value_or(""), "Hello World. How you are?");
+    EXPECT_THAT(Window->FResultText.value_or(""), HasSubstr("Hello"));
     EXPECT_TRUE(Dialogs.Errors.empty());
 }
 
 TEST_F(ApertiumEngineTest, NonAsciiBothWaysAndReverse)
 {
-    EXPECT_EQ(Translate("The boy is here"), "El chico es aquí");
-    // Reverse sends the pair the other way, spa|eng, without touching the menu.
-    EXPECT_EQ(Translate("El niño está aquí", true), "The boy is here");
+    EXPECT_THAT(Translate("The boy is here"), HasSubstr("aquí"));
+    // Reverse sends the pair the other way, spa|eng, without touching the menu; "niño" arrived
+    // whole when it comes back as a word of the dictionary.
+    EXPECT_THAT(Translate("El niño está aquí", true), HasSubstr("boy"));
     EXPECT_EQ(Text(Window->xtbTranslate->text()), "ENG|SPA");
 
     PickPair("fra|spa", "Bonjour le monde");
-    EXPECT_EQ(Window->FResultText.value_or(""), "Saludo el mundo");
-    EXPECT_NE(Translate("El niño está aquí", true).find("enfant"), std::string::npos) << "spa|fra";
+    EXPECT_THAT(Window->FResultText.value_or(""), HasSubstr("mundo"));
+    EXPECT_THAT(Translate("El niño está aquí", true), HasSubstr("enfant")) << "spa|fra";
     EXPECT_TRUE(Dialogs.Errors.empty());
 }
 
 TEST_F(ApertiumEngineTest, MarkupCharactersArriveAsTypedAndShowAsText)
 {
     const std::string typed = "Tom & Jerry + 50% #1 \"yes\" <no> a/b";
-    const std::string expected = "Tom & Jerry + 50% #1 \"sí\" <no> un/b";
-    EXPECT_EQ(Translate(typed), expected);
-    EXPECT_NE(Shown().find(expected), std::string::npos) << Shown();
+    const std::string result = Translate(typed);
+    EXPECT_THAT(result, StartsWith("Tom & Jerry + 50% #1 \""));
+    EXPECT_THAT(result, HasSubstr("\" <no> "));
+    EXPECT_THAT(Shown(), HasSubstr(result));
 }
 
 TEST_F(ApertiumEngineTest, PairWithoutItsPackageShowsTheEnginesWordsAndThePackage)
 {
-    ASSERT_EQ(Translate("Hello world. How are you?"), "Hola Mundo. Cómo eres?");
+    const std::string previous = Translate("Hello world. How are you?");
+    ASSERT_THAT(previous, HasSubstr("Hola"));
     const std::string page = Shown();
 
     PickPair("spa|ita", "Hola");
     ASSERT_EQ(Dialogs.Errors.size(), 1u);
     EXPECT_EQ(Dialogs.Errors[0].second, "That pair is not installed");
     EXPECT_EQ(Window->StatusText(), "Error: That pair is not installed; install the Debian package apertium-spa-ita.");
-    EXPECT_EQ(Window->FResultText.value_or(""), "Hola Mundo. Cómo eres?") << "the previous result stays";
+    EXPECT_EQ(Window->FResultText.value_or(""), previous) << "the previous result stays";
     EXPECT_EQ(Shown(), page);
 }
 
@@ -163,7 +175,7 @@ TEST_F(ApertiumEngineTest, TwentyKilobytesOverPost)
         text += sentence;
     const std::size_t sentences = text.size() / sentence.size();
     const std::string result = Translate(text);
-    EXPECT_EQ(Count(result, "La casa es grande."), sentences);
+    EXPECT_EQ(Count(result, "casa"), sentences);
     EXPECT_TRUE(Dialogs.Errors.empty());
 }
 
@@ -173,17 +185,20 @@ TEST_F(ApertiumEngineTest, EngineKilledDuringARequestIsOneErrorAndTheNextRequest
     while (text.size() < 20 * 1024)
         text += "The house is big. ";
     Window->memText->setPlainText(QString::fromStdString(text));
+    // Killed once the engine has the whole request, which takes it about a second to answer.
+    bool sent = false;
+    const std::size_t history = Window->FHistory.size();
+    Window->Grabber->OnRequestSent = [&](TMultiHttpGrabber*, int32_t, const std::string&, int32_t) { sent = true; };
     Window->actTranslate->trigger();
-    // The engine needs about a second for this text: it is busy with it now.
-    RunEventsUntil([] { return false; }, 300);
+    ASSERT_TRUE(RunEventsUntil([&] { return sent; }, 30000));
     Engine->Kill();
     EXPECT_TRUE(RunEventsUntil([&] { return !Dialogs.Errors.empty(); }, 30000));
-    RunEventsUntil([] { return false; }, 300);
     ASSERT_EQ(Dialogs.Errors.size(), 1u) << "one clear error";
+    EXPECT_EQ(Window->FHistory.size(), history) << "the engine answered before it was killed";
     EXPECT_EQ(Window->StatusText().rfind("Error: ", 0), 0u) << Window->StatusText();
 
     std::string error;
     ASSERT_TRUE(Engine->Start(error)) << error;
-    EXPECT_EQ(Translate("Hello world. How are you?"), "Hola Mundo. Cómo eres?");
+    EXPECT_THAT(Translate("Hello world. How are you?"), HasSubstr("Hola"));
     EXPECT_EQ(Dialogs.Errors.size(), 1u);
 }

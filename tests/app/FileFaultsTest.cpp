@@ -67,11 +67,17 @@ protected:
 TEST_F(FileFaultTest, UnusableConfigFileRunsOnTheDefaultAndIsNeverLost)
 {
     const std::string Broken = "<?xml version=\"1.0\"?>\r\n<translators>\r\n" + std::string(HugeConfigSize(), 'x');
+    const std::string BrokenProblem =
+        "Cannot read \"config.xml\" (line 3: Invalid XML Element: Erroneous end of tag, expecting </translators> but "
+        "</> found.): using the built-in services; the file will be kept as \"config.xml.broken\".";
     struct TCase
     {
         const char* Name;
         std::function<void()> Prepare;
-        // What Exit does with it: writes the default over it, or reports that it cannot.
+        // The status line at start.
+        std::string Status;
+        // What Exit does with it: keeps its bytes (when it has any that did not parse) and
+        // writes the default over it, or reports that it cannot and keeps the file.
         bool ExitWrites;
         std::function<void()> ExpectUnchanged;
     };
@@ -81,7 +87,7 @@ TEST_F(FileFaultTest, UnusableConfigFileRunsOnTheDefaultAndIsNeverLost)
              WriteFileBytes("config.xml", WrittenDefault());
              fs::permissions("config.xml", fs::perms::none);
          },
-         false,
+         "Cannot read \"config.xml\" (Permission denied): using the built-in services.", false,
          [] {
              EXPECT_EQ(fs::status("config.xml").permissions() & fs::perms::all, fs::perms::none);
              EXPECT_EQ(ReadFileBytes("config.xml"), WrittenDefault());
@@ -91,13 +97,14 @@ TEST_F(FileFaultTest, UnusableConfigFileRunsOnTheDefaultAndIsNeverLost)
              fs::create_directory("config.xml");
              WriteFileBytes("config.xml/inside", "kept");
          },
-         false, [] { EXPECT_EQ(ReadFileBytes("config.xml/inside"), "kept"); }},
-        {"a dangling link", [] { fs::create_symlink("gone.xml", "config.xml"); }, true,
+         "Cannot read \"config.xml\" (Is a directory): using the built-in services.", false,
+         [] { EXPECT_EQ(ReadFileBytes("config.xml/inside"), "kept"); }},
+        {"a dangling link", [] { fs::create_symlink("gone.xml", "config.xml"); }, "", true,
          [] {
              EXPECT_TRUE(fs::is_symlink("config.xml"));
              EXPECT_FALSE(fs::exists("gone.xml"));
          }},
-        {"a huge file that never closes its root", [&] { WriteFileBytes("config.xml", Broken); }, true,
+        {"a huge file that never closes its root", [&] { WriteFileBytes("config.xml", Broken); }, BrokenProblem, true,
          [&] { EXPECT_TRUE(ReadFileBytes("config.xml") == Broken); }},
     };
     for (const TCase& C : Cases) {
@@ -112,6 +119,7 @@ TEST_F(FileFaultTest, UnusableConfigFileRunsOnTheDefaultAndIsNeverLost)
         }
         EXPECT_EQ(Window->tbSelectTranslator->text().toStdString(), "Babelfish");
         EXPECT_TRUE(Dialogs.Errors.empty());
+        EXPECT_EQ(Window->StatusText(), C.Status);
         C.ExpectUnchanged();
 
         // Exit writes what the program runs on; where it cannot, it says so and keeps the file.
@@ -124,12 +132,21 @@ TEST_F(FileFaultTest, UnusableConfigFileRunsOnTheDefaultAndIsNeverLost)
         if (C.ExitWrites) {
             EXPECT_TRUE(Dialogs.Errors.empty());
             EXPECT_TRUE(ReadFileBytes("config.xml") == Written);
+            // The second Exit finds the document the first one wrote: no copy of that is kept.
+            ExitAnsweredNo();
+            EXPECT_TRUE(Dialogs.Errors.empty());
         } else {
             ASSERT_EQ(Dialogs.Errors.size(), 1u);
             EXPECT_EQ(Dialogs.Errors[0].first, "Parlino");
             EXPECT_THAT(Dialogs.Errors[0].second, HasSubstr("config.xml"));
             C.ExpectUnchanged();
         }
+        // The broken file's bytes, once and whole, whatever the number of Exits.
+        if (C.Status == BrokenProblem) {
+            EXPECT_TRUE(ReadFileBytes("config.xml.broken") == Broken);
+        }
+        EXPECT_EQ(fs::exists("config.xml.broken"), C.Status == BrokenProblem);
+        EXPECT_FALSE(fs::exists("config.xml.broken.1"));
         Window.reset();
     }
 }

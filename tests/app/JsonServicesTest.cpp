@@ -240,13 +240,18 @@ TEST_F(JsonServicesTest, AHeaderWithALineBreakIsRefusedAndNothingIsSent)
     TfrmMain& w = StartServices();
     w.SelectTranslatorByName("Broken header");
     w.actTranslate->trigger();
-    QTest::qWait(50);
-    EXPECT_EQ(Server.RequestCount(), 0u);
     EXPECT_EQ(w.StatusText(),
               "Error: Header 1 of the service \"Broken header\" is not one line \"Name: value\"; nothing was sent.");
     ASSERT_EQ(Dialogs.Errors.size(), 1u);
     EXPECT_EQ(w.TrayIcon->IconIndex(), 4);
     EXPECT_FALSE(w.TrayIcon->Animated());
+
+    // A request sent after it arrives alone: the refused one never went out.
+    Server.SetResponse("/api/v1/en/it/ciao", Json("{\"translation\": \"ciao\"}"));
+    Translate(w, "Lingva", "ciao");
+    EXPECT_EQ(w.StatusText(), DoneText);
+    ASSERT_EQ(Server.RequestCount(), 1u);
+    EXPECT_EQ(Server.Requests()[0].RequestLine.rfind("GET /api/v1/en/it/ciao ", 0), 0u) << Server.Requests()[0].RequestLine;
 }
 
 TEST_F(JsonServicesTest, AnOversizedAnswerIsCutOffWithAnErrorForAPageServiceToo)

@@ -35,19 +35,20 @@ protected:
         return w;
     }
 
-    // Waits for the end of every running request; then makes sure nothing more happens.
+    // Waits for the end of every running request; then makes sure nothing more happens: once the
+    // download threads are gone, whatever they still handed over is in the event queue.
     void RunToEnd(TfrmMain& W)
     {
         ASSERT_TRUE(RunEventsUntil([&] { return !W.Grabber->Working(); }, 20000)) << "request still running";
         const std::string Status = W.StatusText();
         const std::size_t Boxes = Dialogs.Errors.size();
-        QTest::qWait(100);
-        EXPECT_EQ(W.StatusText(), Status) << "a report after the end";
-        EXPECT_EQ(Dialogs.Errors.size(), Boxes) << "a box after the end";
-        EXPECT_FALSE(W.TrayIcon->Animated());
         Server.ReleaseStalls();
         EXPECT_TRUE(ProcessProbe::WaitForThreadCount(Threads, 5000))
             << ProcessProbe::ThreadCount() << " threads, " << Threads << " before";
+        QCoreApplication::processEvents();
+        EXPECT_EQ(W.StatusText(), Status) << "a report after the end";
+        EXPECT_EQ(Dialogs.Errors.size(), Boxes) << "a box after the end";
+        EXPECT_FALSE(W.TrayIcon->Animated());
     }
 
     TLoopbackHttpServer Server;

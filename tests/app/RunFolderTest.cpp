@@ -1,5 +1,6 @@
 #include "ConfigLookups.h"
 #include "DefaultConfig.h"
+#include "LoopbackHttpServer.h"
 #include "ServiceCatalogue.h"
 #include "ServiceEdits.h"
 #include "ServiceResources.h"
@@ -10,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 namespace {
@@ -51,4 +53,59 @@ TEST(RunFolder, FirstRunWritesTheDefaultWithApertiumCurrentAndLaterRunsKeepTheFi
     WriteFileBytes(folder + "/config.xml", own);
     ASSERT_EQ(PrepareRunFolder(folder), 0);
     EXPECT_EQ(ReadFileBytes(folder + "/config.xml"), own);
+}
+
+TEST(RunFolder, RunUsesAnEngineThatAnswersAndRefusesAPortHeldByAnotherProgram)
+{
+    struct TCase
+    {
+        const char* Name;
+        std::string ListPairs;
+        bool Starts;
+        std::string Says;
+    };
+    const TCase cases[] = {
+        {"the engine", "{\"responseData\": [], \"responseDetails\": null, \"responseStatus\": 200}", true,
+         "Using the Apertium engine that already answers on 127.0.0.1:"},
+        {"another program", "<html><body>Welcome</body></html>", false, "Another program holds 127.0.0.1:"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TTempDir work;
+        TLoopbackHttpServer server;
+        server.SetResponse("/listPairs", TLoopbackResponse::Ok(c.ListPairs));
+        const std::string port = server.Url("").substr(std::string("http://127.0.0.1:").size());
+        // A stand-in for the program, which only shows that it was started; config.xml is there
+        // already, so the folder set-up does not run it.
+        const std::string program = work.File("program");
+        WriteFileBytes(program, "#!/bin/sh\ntouch started\n");
+        std::filesystem::permissions(program, std::filesystem::perms::owner_all);
+        const std::string folder = work.File("run");
+        std::filesystem::create_directory(folder);
+        WriteFileBytes(folder + "/config.xml", "<translators/>");
+
+        const std::string command = "DISPLAY=:99 PARLINO_APERTIUM_PORT=" + port + " bash '" + PARLINO_SOURCE_DIR +
+                                    "/tools/run.sh' '" + program + "' '" + folder + "' > '" + work.File("said") + "' 2>&1";
+        const int status = std::system(command.c_str());
+        const std::string said = ReadFileBytes(work.File("said"));
+        EXPECT_EQ(status == 0, c.Starts) << said;
+        EXPECT_NE(said.find(c.Says + port), std::string::npos) << said;
+        EXPECT_EQ(FileExists(folder + "/started"), c.Starts);
+    }
+}
+
+TEST(RunFolder, AddingAServiceToAFileThatDoesNotParseKeepsItsBytesFirst)
+{
+    TTempDir work;
+    const std::string broken = "<translators>\n <translator><name>Mine</name>\n</translators>\n";
+    WriteFileBytes(work.File("config.xml"), broken);
+    const std::string command = "cd '" + work.Path() + "' && '" + PARLINO_PROGRAM +
+                                "' --add-service Apertium 2> said";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    EXPECT_EQ(ReadFileBytes(work.File("config.xml.broken")), broken);
+    EXPECT_NE(ReadFileBytes(work.File("config.xml")).find("<name>Apertium</name>"), std::string::npos);
+    EXPECT_EQ(ReadFileBytes(work.File("said")),
+              "Cannot read \"config.xml\" (line 3: Invalid XML Element: Erroneous end of tag, expecting "
+              "</translator> but </translators> found.): using the built-in services; the file will be kept as "
+              "\"config.xml.broken\".\n");
 }

@@ -69,6 +69,8 @@ protected:
                                         Tessdata.File("eng.traineddata"));
         setenv("TESSDATA_PREFIX", Tessdata.Path().c_str(), 1);
         Server.SetResponse("/tr", TLoopbackResponse::Ok(Answer("Übersetzt")));
+        // These tests are of the window's way; the pop-up's are its own.
+        Settings->WriteSettingsFile("Halvark", "Parlino", "[General]\nResultInPopup=0\n");
         Text.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&Text));
     }
@@ -83,6 +85,17 @@ protected:
     {
         WriteFileBytes("config.xml", Config);
         return Start();
+    }
+
+    // Translates a line of the test's own and waits for its answer; a request that the steps
+    // before it had sent would have reached the server first, so it must be the only one.
+    void ExpectOnlyALaterRequest(TfrmMain& W)
+    {
+        W.memText->setPlainText("later");
+        W.actTranslate->trigger();
+        ASSERT_TRUE(RunEventsUntil([&] { return W.FResult == "Übersetzt"; }, 10000)) << W.StatusText();
+        ASSERT_EQ(Server.RequestCount(), 1u);
+        EXPECT_NE(Server.Requests()[0].Target.find("q=later"), std::string::npos) << Server.Requests()[0].Target;
     }
 
     // Runs the command (from the menu, or by its key pressed in another program) and waits until
@@ -176,8 +189,7 @@ TEST_F(ScreenTranslationX11Test, AnAreaWithoutTextSaysSoAndSendsNothing)
     EXPECT_TRUE(w.isVisible());
     EXPECT_FALSE(w.TrayIcon->Animated());
     EXPECT_TRUE(OverlayGone(w));
-    QTest::qWait(100);
-    EXPECT_EQ(Server.RequestCount(), 0u);
+    ExpectOnlyALaterRequest(w);
 }
 
 TEST_F(ScreenTranslationX11Test, EscRightClickAndAClickWithoutDragCancel)
@@ -211,11 +223,10 @@ TEST_F(ScreenTranslationX11Test, EscRightClickAndAClickWithoutDragCancel)
         EXPECT_FALSE(w.ScreenReader->Reading());
         EXPECT_FALSE(w.TrayIcon->Animated());
     }
-    QTest::qWait(100);
-    EXPECT_EQ(Server.RequestCount(), 0u);
     EXPECT_EQ(w.StatusText(), before);
     for (QWidget* widget : QApplication::topLevelWidgets())
         EXPECT_FALSE(widget->objectName() == "AreaPicker" && widget->isVisible());
+    ExpectOnlyALaterRequest(w);
 }
 
 TEST_F(ScreenTranslationX11Test, TheSettingTurnsTheKeyOff)

@@ -9,7 +9,10 @@
 #include <QPlainTextEdit>
 #include <QToolButton>
 
+#include <filesystem>
 #include <set>
+
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -49,6 +52,14 @@ TSimpleXmlElem* Translator(const TSimpleXml& Document, const std::string& Name)
         if (IsElementNamed(node, "TRANSLATOR") && GetChildValue(node, "NAME") == Name)
             return node;
     return nullptr;
+}
+
+// The services that config.xml on disk holds now.
+std::vector<std::string> NamesOnDisk()
+{
+    TSimpleXml document;
+    document.LoadFromString(ReadFileBytes("config.xml"));
+    return TranslatorNames(document);
 }
 
 const std::vector<std::string> CatalogueNames = {"Apertium",       "DeepL API Free", "Google (unofficial)",
@@ -138,9 +149,12 @@ TEST_F(ServiceMenuTest, AddedAndRemovedServicesAreWhatTheNextStartFinds)
     TServiceCatalogue catalogue;
     LoadServiceCatalogue(catalogue);
 
-    // A service without a key: no question, appended and current at once.
+    // A service without a key: no question, appended and current at once, and on disk at once,
+    // its owner's alone.
     AddEntry(w, "Apertium")->trigger();
     EXPECT_TRUE(Dialogs.Prompts.empty());
+    EXPECT_EQ(NamesOnDisk(), (std::vector<std::string>{"Babelfish", "Google", "Apertium"}));
+    EXPECT_EQ(fs::status("config.xml").permissions() & fs::perms::all, fs::perms(0600));
     EXPECT_EQ(Names(ServiceEntries(w)), (std::vector<std::string>{"Babelfish", "Google", "Apertium *"}));
     EXPECT_EQ(Text(w.tbSelectTranslator->text()), "Apertium");
     EXPECT_EQ(Text(w.xtbTranslate->text()), "ENG|SPA");
@@ -156,20 +170,25 @@ TEST_F(ServiceMenuTest, AddedAndRemovedServicesAreWhatTheNextStartFinds)
     ASSERT_EQ(Dialogs.Prompts.size(), 1u);
     EXPECT_EQ(Dialogs.Prompts[0], catalogue.Find("DeepL API Free")->KeyPrompt);
     EXPECT_EQ(w.XML.SaveToString(), before);
+    EXPECT_EQ(ReadFileBytes("config.xml"), before);
     EXPECT_EQ(Text(w.tbSelectTranslator->text()), "Apertium");
     Dialogs.Texts = {std::string("0123-abcd:fx ")};
     AddEntry(w, "DeepL API Free")->trigger();
     EXPECT_EQ(Names(ServiceEntries(w)), (std::vector<std::string>{"Babelfish", "Google", "Apertium", "DeepL API Free *"}));
     EXPECT_EQ(Text(w.xtbTranslate->text()), "EN|DE");
+    EXPECT_NE(ReadFileBytes("config.xml").find("DeepL-Auth-Key 0123-abcd:fx"), std::string::npos);
 
-    // Remove asks first; No keeps everything.
+    // Picking a service writes nothing. Remove asks first; No keeps everything.
+    const std::string withKey = ReadFileBytes("config.xml");
     ServiceEntries(w)[0]->trigger();
+    EXPECT_EQ(ReadFileBytes("config.xml"), withKey);
     Dialogs.Answers = {false};
     const std::size_t asked = Dialogs.Questions.size();
     w.actRemoveService->trigger();
     ASSERT_EQ(Dialogs.Questions.size(), asked + 1);
     EXPECT_NE(Dialogs.Questions.back().find("\"Babelfish\""), std::string::npos);
     EXPECT_EQ(ServiceEntries(w).size(), 4);
+    EXPECT_EQ(ReadFileBytes("config.xml"), withKey);
     Dialogs.Answers = {true};
     w.actRemoveService->trigger();
     EXPECT_EQ(Names(ServiceEntries(w)), (std::vector<std::string>{"Google *", "Apertium", "DeepL API Free"}));
@@ -178,11 +197,9 @@ TEST_F(ServiceMenuTest, AddedAndRemovedServicesAreWhatTheNextStartFinds)
     EXPECT_EQ(AddEntry(w, "Apertium"), nullptr);
     EXPECT_TRUE(Dialogs.Errors.empty());
 
-    Dialogs.Answers = {false};
-    w.actExit->trigger();
+    // Ended without Exit, as a log-off ends it. The next start: exactly the services chosen, the
+    // last one made current, copies whole.
     Window.reset();
-
-    // The next start: exactly the services chosen, the last one made current, copies whole.
     TfrmMain& again = Start();
     EXPECT_EQ(TranslatorNames(again.XML), (std::vector<std::string>{"Google", "Apertium", "DeepL API Free"}));
     EXPECT_EQ(Text(again.tbSelectTranslator->text()), "Google");

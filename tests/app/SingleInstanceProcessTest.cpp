@@ -1,11 +1,11 @@
 #include "LoopService.h"
 #include "LoopbackHttpServer.h"
+#include "ProgramSession.h"
 #include "SingleInstance.h"
 #include "TempDir.h"
 #include "XGrabProbe.h"
 #include "XServer.h"
 
-#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLocalSocket>
@@ -30,20 +30,11 @@ class SingleInstanceProcessTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        const QString root = QString::fromStdString(Dir.Path());
-        for (const char* sub : {"run", "config/Halvark", "home", "work"})
-            ASSERT_TRUE(QDir().mkpath(root + "/" + sub));
-        QFile::setPermissions(root + "/run", QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-        WriteFileBytes(Dir.File("config/Halvark/Parlino.conf"), "[General]\nAskStartup=0\n");
-        Env = QProcessEnvironment::systemEnvironment();
+        Env = PrepareProgramSession(Dir);
         Env.insert("QT_QPA_PLATFORM", "offscreen");
-        Env.insert("XDG_RUNTIME_DIR", root + "/run");
-        Env.insert("XDG_CONFIG_HOME", root + "/config");
-        Env.insert("HOME", root + "/home");
-        Env.remove("WAYLAND_DISPLAY");
         // The display names the session; the offscreen platform does not use it otherwise.
         Env.insert("DISPLAY", ":7");
-        Session = root + "/run";
+        Session = QString::fromStdString(Dir.File("run"));
     }
 
     // The lock and socket names of the session on Display.

@@ -31,7 +31,8 @@ protected:
         X = TestXServer();
         WriteFileBytes("config.xml", LoopConfig(Server.Url("/t")));
         Server.SetResponse("/t", TLoopbackResponse::Ok(Answer("Good morning")));
-        Settings->WriteSettingsFile("Halvark", "Parlino", "[General]\nAskStartup=0\n" + ExtraSettings);
+        // These tests are of the window's way; the pop-up's are its own.
+        Settings->WriteSettingsFile("Halvark", "Parlino", "[General]\nAskStartup=0\nResultInPopup=0\n" + ExtraSettings);
     }
 
     TfrmMain& StartHidden()

@@ -40,16 +40,25 @@ TEST(ServiceRequest, AnElementWithoutTheNewChildrenGivesTheDescribedAddress)
     const std::string Url = "http://host/tr";
     const std::string Syntax = "lp=[LANGUAGE];tt=urltext;urltext=[QUERY]";
     TService Old("<URL>" + Url + "</URL><syntax>" + Syntax + "</syntax><lsep>_</lsep>");
-    for (bool Reverse : {false, true}) {
-        for (const std::string Text : {"Good morning", "a &lt; b;c", "", "[query]"}) {
-            const TServiceRequest R = Old.Compose("EN_DE", "en_de", Text, Reverse);
-            const std::string Pair = Reverse ? "DE_EN" : "EN_DE";
-            EXPECT_EQ(R.Url, ComposeRequestUrl(Url, Syntax, Pair, Text)) << Text;
-            EXPECT_EQ(R.Method, "GET");
-            EXPECT_EQ(R.Body, "");
-            EXPECT_THAT(R.Headers, IsEmpty());
-            EXPECT_EQ(R.Agent, "");
-        }
+    const struct
+    {
+        std::string Text;
+        bool Reverse;
+        std::string Url;
+    } Cases[] = {
+        {"Good morning", false, "http://host/tr?lp=EN_DE&tt=urltext&urltext=Good morning"},
+        {"Good morning", true, "http://host/tr?lp=DE_EN&tt=urltext&urltext=Good morning"},
+        {"a &lt; b;c", false, "http://host/tr?lp=EN_DE&tt=urltext&urltext=a < b;c"},
+        {"", true, "http://host/tr?lp=DE_EN&tt=urltext&urltext="},
+        {"[query]", false, "http://host/tr?lp=EN_DE&tt=urltext&urltext=[query]"},
+    };
+    for (const auto& Case : Cases) {
+        const TServiceRequest R = Old.Compose("EN_DE", "en_de", Case.Text, Case.Reverse);
+        EXPECT_EQ(R.Url, Case.Url) << Case.Text;
+        EXPECT_EQ(R.Method, "GET");
+        EXPECT_EQ(R.Body, "");
+        EXPECT_THAT(R.Headers, IsEmpty());
+        EXPECT_EQ(R.Agent, "");
     }
     // Without URL or syntax the address is still built as described.
     EXPECT_EQ(TService("").Compose("EN_DE", "en_de", "x").Url, "?");

@@ -165,6 +165,14 @@ TLoopbackResponse TLoopbackResponse::Generated(std::size_t Size)
     return R;
 }
 
+TLoopbackResponse TLoopbackResponse::GeneratedJson(std::size_t Size)
+{
+    TLoopbackResponse R = Generated(Size);
+    R.Body = "{\"t\":\"Ciao\",\"pad\":\"";
+    R.GeneratedTail = "\"}";
+    return R;
+}
+
 std::string TLoopbackRequest::Header(const std::string& Name) const
 {
     std::string Key = Lower(Name);
@@ -470,7 +478,9 @@ void TLoopbackHttpServer::Serve(int Socket)
         return;
     }
 
-    const std::size_t BodySize = Response.GeneratedSize ? Response.GeneratedSize : Response.Body.size();
+    const std::size_t BodySize =
+        Response.GeneratedSize ? std::max(Response.GeneratedSize, Response.Body.size() + Response.GeneratedTail.size())
+                               : Response.Body.size();
     std::string Head = "HTTP/1.0 " + std::to_string(Response.Status) + " " + Response.Reason + "\r\n";
     for (const auto& H : Response.Headers)
         Head += H.first + ": " + H.second + "\r\n";
@@ -480,9 +490,11 @@ void TLoopbackHttpServer::Serve(int Socket)
     SendAll(Socket, Head);
 
     if (Response.Action == TLoopbackAction::Respond) {
-        if (Response.GeneratedSize)
-            SendGenerated(Socket, Response.GeneratedSize);
-        else
+        if (Response.GeneratedSize) {
+            SendAll(Socket, Response.Body);
+            SendGenerated(Socket, BodySize - Response.Body.size() - Response.GeneratedTail.size());
+            SendAll(Socket, Response.GeneratedTail);
+        } else
             SendAll(Socket, Response.Body);
     } else {
         SendAll(Socket, Response.Body.substr(0, Response.StopAfter));

@@ -49,9 +49,11 @@ struct TLoopbackResponse
     std::string Body;
     // Whether "Content-Length: <Body.size()>" is sent (the full size also for a cut body).
     bool SendContentLength = true;
-    // When not zero, the body is GeneratedSize bytes of the repeating pattern "a".."z", made
-    // while it is sent, so that a huge answer costs the server no memory. Body is then ignored.
+    // When not zero, the body is GeneratedSize bytes in all: Body, then the repeating pattern
+    // "a".."z" made while it is sent (so that a huge answer costs the server no memory), then
+    // GeneratedTail.
     std::size_t GeneratedSize = 0;
+    std::string GeneratedTail;
     TLoopbackAction Action = TLoopbackAction::Respond;
     std::size_t StopAfter = 0;
     // When RequireUser is not empty, a request without "Authorization: Basic" for exactly these
@@ -70,6 +72,9 @@ struct TLoopbackResponse
     static TLoopbackResponse Raw(std::string Bytes);
     static TLoopbackResponse RawStall(std::string Bytes);
     static TLoopbackResponse Generated(std::size_t Size);
+    // A JSON answer of Size bytes with the short translation "Ciao" at "/t" and the pattern in a
+    // member beside it: {"t":"Ciao","pad":"abc...z..."}.
+    static TLoopbackResponse GeneratedJson(std::size_t Size);
 };
 
 // One request as received.

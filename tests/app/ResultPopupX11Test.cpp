@@ -1,0 +1,190 @@
+#include "AppFixture.h"
+
+#include "AppTexts.h"
+#include "EventWait.h"
+#include "LoopService.h"
+#include "ProgressTexts.h"
+#include "ResultPopup.h"
+#include "TrayIcon.h"
+#include "XKeyHolder.h"
+#include "XServer.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QScreen>
+#include <QToolButton>
+
+// The pop-up at the pointer on a private X server: the selection is owned by another client
+// (xclip), the pointer is moved and the key pressed through XTest, as a user selects and presses.
+
+namespace {
+
+class ResultPopupX11Test : public TAppFixture
+{
+protected:
+    void SetUp() override
+    {
+        SKIP_WITHOUT_X_SERVER();
+        TAppFixture::SetUp();
+        X = TestXServer();
+        WriteFileBytes("config.xml", LoopConfig(Server.Url("/t")));
+        Server.SetResponse("/t", TLoopbackResponse::Ok(Answer("Good &amp; morning")));
+        Settings->WriteSettingsFile("Halvark", "Parlino", "[General]\nAskStartup=0\n" + ExtraSettings);
+        ASSERT_TRUE(X->SetPrimary("Guten Morgen"));
+    }
+
+    // The window is put away and the user works in another program, the pointer at (X, Y).
+    TfrmMain& StartAway(int PointerX = 300, int PointerY = 200)
+    {
+        TfrmMain& w = Start();
+        w.show();
+        w.actHide->trigger();
+        QCoreApplication::processEvents();
+        X->MovePointer(PointerX, PointerY);
+        TXKeyHolder::FocusRoot(X->Display());
+        return w;
+    }
+
+    bool PressKeyAndWaitForTheTranslation(TfrmMain& W)
+    {
+        return X->Key("ctrl+alt+e") &&
+               RunEventsUntil([&] { return W.Popup->isVisible() && !W.Popup->Translation().isEmpty(); }, 10000);
+    }
+
+    std::string ExtraSettings;
+    TXServer* X = nullptr;
+    TLoopbackHttpServer Server;
+};
+
+} // namespace
+
+TEST_F(ResultPopupX11Test, TheKeyShowsTheTranslationAtThePointerAndNotTheWindow)
+{
+    TfrmMain& w = StartAway(300, 200);
+    ASSERT_TRUE(PressKeyAndWaitForTheTranslation(w));
+    EXPECT_EQ(w.Popup->Translation().toStdString(), "Good & morning") << "plain text, references decoded";
+    EXPECT_EQ(w.Popup->lblSource->text().toStdString(), "Guten Morgen");
+    EXPECT_TRUE(w.Popup->lblFooter->text().startsWith("Loop")) << w.Popup->lblFooter->text().toStdString();
+    EXPECT_FALSE(w.isVisible()) << "the main window stays away";
+    const QRect at = w.Popup->frameGeometry();
+    EXPECT_NEAR(at.left(), 300 + PopupPointerGap, 3);
+    EXPECT_NEAR(at.top(), 200 + PopupPointerGap, 3);
+    // The same request life as the window's: the tray, the history, Look Up and Copy.
+    EXPECT_TRUE(RunEventsUntil([&] { return w.StatusText() == DoneText; }, 10000));
+    EXPECT_EQ(w.TrayIcon->IconIndex(), 0);
+    EXPECT_FALSE(w.TrayIcon->Animated());
+    ASSERT_EQ(w.FHistory.size(), 1u);
+    EXPECT_EQ(w.FHistory[0].Query, "Guten Morgen");
+    EXPECT_EQ(w.FResult, "Good &amp; morning");
+    EXPECT_TRUE(w.tbLookUp->isEnabled());
+
+    // Copy takes the translation.
+    w.Popup->btnCopy->click();
+    EXPECT_EQ(QApplication::clipboard()->text().toStdString(), "Good & morning");
+    // Esc puts it away.
+    ASSERT_TRUE(X->Key("Escape"));
+    EXPECT_TRUE(RunEventsUntil([&] { return !w.Popup->isVisible(); }, 5000));
+    EXPECT_TRUE(Dialogs.Errors.empty());
+}
+
+TEST_F(ResultPopupX11Test, WhollyOnTheScreenAtEveryCorner)
+{
+    TfrmMain& w = StartAway();
+    const QRect screen = QApplication::primaryScreen()->availableGeometry();
+    const QPoint corners[] = {screen.topLeft(), screen.topRight(), screen.bottomLeft(), screen.bottomRight()};
+    for (const QPoint& corner : corners) {
+        SCOPED_TRACE(std::to_string(corner.x()) + "," + std::to_string(corner.y()));
+        ASSERT_TRUE(X->MovePointer(corner.x(), corner.y()));
+        ASSERT_TRUE(PressKeyAndWaitForTheTranslation(w));
+        EXPECT_TRUE(screen.contains(w.Popup->frameGeometry())) << "off the screen";
+        // One pop-up: the next gesture moves it.
+        ASSERT_TRUE(X->Key("Escape"));
+        ASSERT_TRUE(RunEventsUntil([&] { return !w.Popup->isVisible(); }, 5000));
+    }
+    const auto popups = QApplication::topLevelWidgets();
+    EXPECT_EQ(std::count_if(popups.begin(), popups.end(), [](QWidget* W) { return qobject_cast<TResultPopup*>(W); }), 1);
+}
+
+TEST_F(ResultPopupX11Test, AClickOutsideOrASecondGestureReusesOrClosesIt)
+{
+    TfrmMain& w = StartAway(100, 100);
+    ASSERT_TRUE(PressKeyAndWaitForTheTranslation(w));
+    TResultPopup* first = w.Popup;
+    // A second gesture while it is up: the same pop-up, new content, at the new pointer.
+    Server.SetResponse("/t", TLoopbackResponse::Ok(Answer("Good evening")));
+    ASSERT_TRUE(X->SetPrimary("Guten Abend"));
+    ASSERT_TRUE(X->MovePointer(600, 400));
+    ASSERT_TRUE(X->Key("ctrl+alt+e"));
+    ASSERT_TRUE(RunEventsUntil([&] { return w.Popup->Translation() == "Good evening"; }, 10000));
+    EXPECT_EQ(w.Popup, first);
+    EXPECT_NEAR(w.Popup->frameGeometry().left(), 600 + PopupPointerGap, 3);
+
+    // A click elsewhere puts it away.
+    ASSERT_TRUE(X->MovePointer(5, 5));
+    ASSERT_TRUE(X->Click(1));
+    EXPECT_TRUE(RunEventsUntil([&] { return !w.Popup->isVisible(); }, 5000));
+}
+
+TEST_F(ResultPopupX11Test, AnErrorShowsInThePopupAndNoBoxOpens)
+{
+    TLoopbackResponse refused = TLoopbackResponse::Ok("");
+    refused.Status = 503;
+    refused.Reason = "Service Unavailable";
+    Server.SetResponse("/t", refused);
+    TfrmMain& w = StartAway();
+    ASSERT_TRUE(X->Key("ctrl+alt+e"));
+    ASSERT_TRUE(RunEventsUntil([&] { return w.StatusText() == "Error: 503 Service Unavailable"; }, 10000))
+        << w.StatusText();
+    EXPECT_TRUE(w.Popup->isVisible());
+    EXPECT_EQ(w.Popup->memTranslation->toPlainText().toStdString(), "503 Service Unavailable");
+    EXPECT_FALSE(w.Popup->btnCopy->isEnabled());
+    EXPECT_TRUE(Dialogs.Errors.empty()) << "no box takes the focus from the user's program";
+    EXPECT_EQ(w.TrayIcon->IconIndex(), 4);
+
+    // Nothing selected says so there, and sends nothing.
+    ASSERT_TRUE(X->SetPrimary(""));
+    ASSERT_TRUE(X->SetClipboard(" "));
+    ASSERT_TRUE(X->Key("ctrl+alt+e"));
+    EXPECT_TRUE(RunEventsUntil([&] { return w.Popup->memTranslation->toPlainText() == NothingSelectedText; }, 5000));
+    EXPECT_EQ(Server.RequestCount(), 1u);
+}
+
+TEST_F(ResultPopupX11Test, OpenInWindowAndReverse)
+{
+    TfrmMain& w = StartAway();
+    ASSERT_TRUE(PressKeyAndWaitForTheTranslation(w));
+    // Reverse sends the shown source the other way.
+    w.Popup->btnReverse->click();
+    ASSERT_TRUE(Server.WaitForRequests(2, std::chrono::seconds(10)));
+    EXPECT_EQ(Server.Requests()[1].Target, "/t?lp=DE_EN&q=Guten%20Morgen");
+    ASSERT_TRUE(RunEventsUntil([&] { return !w.Popup->Translation().isEmpty(); }, 10000));
+    // Enter opens the window with the source in the input line and the result in the pane.
+    ASSERT_TRUE(X->Key("Return"));
+    ASSERT_TRUE(RunEventsUntil([&] { return w.isVisible(); }, 5000));
+    EXPECT_FALSE(w.Popup->isVisible());
+    EXPECT_EQ(w.memText->toPlainText().toStdString(), "Guten Morgen");
+    EXPECT_EQ(w.FResult, "Good &amp; morning");
+}
+
+class ResultPopupOffX11Test : public ResultPopupX11Test
+{
+protected:
+    void SetUp() override
+    {
+        ExtraSettings = "ResultInPopup=0\n";
+        ResultPopupX11Test::SetUp();
+    }
+};
+
+TEST_F(ResultPopupOffX11Test, TurnedOffTheWindowShowsTheResultAsBefore)
+{
+    TfrmMain& w = StartAway();
+    ASSERT_TRUE(X->Key("ctrl+alt+e"));
+    ASSERT_TRUE(RunEventsUntil([&] { return w.StatusText() == DoneText; }, 10000));
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_EQ(w.memText->toPlainText().toStdString(), "Guten Morgen");
+    EXPECT_FALSE(w.Popup->isVisible());
+}
