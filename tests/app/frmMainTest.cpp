@@ -58,6 +58,8 @@ TEST_F(TfrmMainTest, CommandTableMatchesTheDesign)
         {&TfrmMain::actStayOnTop, "Stay On Top", nullptr, "", -1},
         // Its key works in every program where the desktop lets it have one (not offscreen).
         {&TfrmMain::actTranslateSelection, "Translate &Selection", "Translate the text selected in any program.", "", 3},
+        {&TfrmMain::actReplaceSelection, "Replace Selection with Translation",
+         "Translate the text selected in any program and put the translation in its place.", "", -1},
         {&TfrmMain::actTranslateScreen, "Translate Screen &Area...",
          "Read the text in an area of the screen and translate it.", "", -1},
         {&TfrmMain::actSpeakTranslation, "Speak Translation", "Read the translation aloud; again to stop.", "", -1},
@@ -90,7 +92,8 @@ TEST_F(TfrmMainTest, TrayMenuAndToolBarOrder)
                                       w.actStayOnTop, w.actRemoveFromStartUp, nullptr, w.actAbout,
                                       nullptr, w.actExit};
     expected.insert(expected.begin() + 1,
-                    {w.actClipboard, w.actTranslateSelection, w.actTranslateScreen, w.actSpeakSelection});
+                    {w.actClipboard, w.actTranslateSelection, w.actReplaceSelection, w.actTranslateScreen,
+                     w.actSpeakSelection});
     const QList<QAction*> items = w.PopupMenu1->actions();
     ASSERT_EQ(static_cast<std::size_t>(items.size()), expected.size());
     for (std::size_t i = 0; i < expected.size(); ++i) {
