@@ -202,6 +202,16 @@ def main():
         print(f"enter to result, Apertium: {error}", file=sys.stderr)
         row(label, None, "curl, same request", None, None, "<= +5 ms", None)
 
+    # The selection key on a private X server to the translation painted in the pop-up.
+    label = "Selection key to pop-up painted, 20 KB"
+    try:
+        popup, curl_ms = enter_to_result("selection_to_popup")
+        rows.append((label, ms(popup), "curl exchange", ms(curl_ms), f"+{popup - curl_ms:.2f} ms",
+                     "<= +10 ms", "met" if popup - curl_ms <= 10.0 else "NOT met"))
+    except (RuntimeError, OSError, subprocess.SubprocessError) as error:
+        print(f"selection key to pop-up: {error}", file=sys.stderr)
+        row(label, None, "curl exchange", None, None, "<= +10 ms", None)
+
     header = ("Figure", "Ours", "Peer", "Peer's", "Ratio", "Goal", "Goal met")
     widths = [max(len(str(r[i])) for r in rows + [header]) for i in range(len(header))]
     line = lambda r: "| " + " | ".join(str(c).ljust(w) for c, w in zip(r, widths)) + " |"

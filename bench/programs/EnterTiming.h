@@ -1,6 +1,7 @@
 #pragma once
 
-// What the Enter-to-result programs share: the median of their runs and curl's own measure.
+// What the Enter-to-result programs share: the answer page, the median of their runs and curl's
+// own measure.
 
 #include <QEventLoop>
 #include <QTimer>
@@ -10,6 +11,22 @@
 #include <cstdlib>
 #include <string>
 #include <vector>
+
+// An answer page of the usual shape, about 20 KB: markup with hidden fields around one textarea
+// that holds Translation.
+inline std::string AnswerPage(const std::string& Translation)
+{
+    constexpr std::size_t PageSize = 20u << 10;
+    std::string Page = "<html><head><title>Translation</title></head><body>\n";
+    const std::string Row = "<div class=\"row\"><span>Some prose between tags</span> "
+                            "<input type=\"hidden\" name=\"x\" value=\"y\"></div>\n";
+    while (Page.size() < PageSize / 2)
+        Page += Row;
+    Page += "<textarea name=q>" + Translation + "</textarea>\n";
+    while (Page.size() < PageSize)
+        Page += Row;
+    return Page + "</body></html>\n";
+}
 
 inline double Median(std::vector<double> Values)
 {

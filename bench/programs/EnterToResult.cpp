@@ -24,22 +24,7 @@
 namespace
 {
 
-constexpr std::size_t PageSize = 20u << 10;
 const char* const Translation = "Guten Morgen";
-
-// An answer page of the usual shape: markup with hidden fields around one textarea.
-std::string AnswerPage()
-{
-    std::string Page = "<html><head><title>Translation</title></head><body>\n";
-    const std::string Row = "<div class=\"row\"><span>Some prose between tags</span> "
-                            "<input type=\"hidden\" name=\"x\" value=\"y\"></div>\n";
-    while (Page.size() < PageSize / 2)
-        Page += Row;
-    Page += std::string("<textarea name=q>") + Translation + "</textarea>\n";
-    while (Page.size() < PageSize)
-        Page += Row;
-    return Page + "</body></html>\n";
-}
 
 } // namespace
 
@@ -55,7 +40,7 @@ int main(int argc, char** argv)
     TTempDir Work;
     TWorkingDir Cwd(Work.Path());
     TLoopbackHttpServer Server;
-    Server.SetResponse("/tr", TLoopbackResponse::Ok(AnswerPage()));
+    Server.SetResponse("/tr", TLoopbackResponse::Ok(AnswerPage(Translation)));
     WriteFileBytes("config.xml", LoopConfig(Server.Url("/tr")));
 
     TScriptedDialogs Dialogs;
