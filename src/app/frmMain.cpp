@@ -934,7 +934,7 @@ std::string TfrmMain::PopupFooter(bool Reverse) const
     const int pair = Selection.popLanguages.CheckedIndex();
     std::string footer = SelectedTranslator();
     if (Selection.popLanguages.IsValidIndex(pair))
-        footer += " \xC2\xB7 " + Selection.popLanguages.Caption(pair);
+        footer += " \xC2\xB7 " + TTranslatorSelection::LabelOfCaption(Selection.popLanguages.Caption(pair));
     return Reverse ? footer + " (reversed)" : footer;
 }
 

@@ -68,7 +68,8 @@ TEST_F(ResultPopupX11Test, TheKeyShowsTheTranslationAtThePointerAndNotTheWindow)
     ASSERT_TRUE(PressKeyAndWaitForTheTranslation(w));
     EXPECT_EQ(w.Popup->Translation().toStdString(), "Good & morning") << "plain text, references decoded";
     EXPECT_EQ(w.Popup->lblSource->text().toStdString(), "Guten Morgen");
-    EXPECT_TRUE(w.Popup->lblFooter->text().startsWith("Loop")) << w.Popup->lblFooter->text().toStdString();
+    EXPECT_EQ(w.Popup->lblFooter->text().toStdString(), "Loop \u00B7 English to German");
+    EXPECT_LE(w.Popup->frameGeometry().width(), TResultPopup::MaxWidth) << "buttons and footer fit its width";
     EXPECT_FALSE(w.isVisible()) << "the main window stays away";
     const QRect at = w.Popup->frameGeometry();
     EXPECT_NEAR(at.left(), 300 + PopupPointerGap, 3);
