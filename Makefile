@@ -15,6 +15,8 @@ PACKAGES := cmake g++ make pkg-config qt6-base-dev libgl-dev libcurl4-openssl-de
             libtesseract-dev tesseract-ocr-eng tesseract-ocr-spa tesseract-ocr-fra \
             tesseract-ocr-cat tesseract-ocr-por fonts-dejavu-core \
             xvfb xclip xdotool libxcb1-dev libxcb-keysyms1-dev libxcb-xtest0-dev dbus-daemon \
+            sway xwayland wtype wl-clipboard grim xdg-desktop-portal-wlr xdg-desktop-portal-gtk \
+            qt6-wayland pipewire \
             curl $(APERTIUM_PACKAGES)
 
 # Only the benchmarks compare against these; make test builds without them.
@@ -67,6 +69,8 @@ test: build
 # The .deb lands in $(BUILD)/; its dependencies come from dpkg-shlibdeps.
 package: build
 	cd $(BUILD) && cpack -G DEB
+	@echo "Installs /usr/bin/parlino, its menu entry, icons and AppStream data under /usr/share;"
+	@echo "each user's config.xml and answer page go to ~/.local/share/parlino, settings to ~/.config."
 
 # The peers are found when CMake configures, so a build folder made before they were installed
 # is configured again.

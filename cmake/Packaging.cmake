@@ -21,7 +21,10 @@ set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "small tray translator for the Linux deskt
 string(CONCAT CPACK_PACKAGE_DESCRIPTION
   "Parlino lives in the notification area and shows a narrow tool window: type a line or take "
   "the clipboard, pick a web translation service and a language pair, press Enter, and the "
-  "translation is shown. The services are entries of config.xml.")
+  "translation is shown. The services are entries of config.xml. "
+  "Started from the desktop menu or at logon, Parlino keeps config.xml and its last answer page "
+  "in ~/.local/share/parlino, and its settings in ~/.config/Halvark; a first start there uses "
+  "the local Apertium engine when it is installed or answers.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
@@ -34,6 +37,8 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # The local engine and its English-Spanish pair make "Add a service > Apertium" work at once:
 # Debian's apertium-apy runs the engine as a system service on port 2737. Reading the screen
 # needs at least the English data; other languages are each one package more.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "ca-certificates, apertium-apy, apertium-eng-spa, tesseract-ocr-eng")
-set(CPACK_DEBIAN_PACKAGE_SUGGESTS "tesseract-ocr-spa, tesseract-ocr-fra, tesseract-ocr-deu, tesseract-ocr-cat, tesseract-ocr-por")
+# In a Wayland session the selection of another program's window is read with wl-paste; the
+# native Wayland platform of Qt is for reading the screen through the portal.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "ca-certificates, apertium-apy, apertium-eng-spa, tesseract-ocr-eng, wl-clipboard")
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS "tesseract-ocr-spa, tesseract-ocr-fra, tesseract-ocr-deu, tesseract-ocr-cat, tesseract-ocr-por, qt6-wayland")
 include(CPack)

@@ -3,6 +3,7 @@
 #include "AppTexts.h"
 #include "RemoteCommands.h"
 #include "ServiceCheck.h"
+#include "StartupEntry.h"
 
 #include <QCommandLineParser>
 
@@ -39,6 +40,13 @@ TCommandLine TCommandLine::Parse(const QStringList& Arguments)
                                      QStringLiteral("Show the version and end."));
     parser.addOption(help);
     parser.addOption(version);
+    const QString ownFolderName = QString::fromLatin1(TStartupEntry::OwnFolderOption).mid(2);
+    const QCommandLineOption ownFolder(
+        ownFolderName, QStringLiteral("Work in Parlino's own folder, $XDG_DATA_HOME/parlino (~/.local/share/parlino), "
+                                      "instead of the working directory; a first start there writes a config.xml "
+                                      "that uses the local Apertium engine when there is one. The menu and "
+                                      "autostart entries start Parlino with it."));
+    parser.addOption(ownFolder);
     const QCommandLineOption addService(QStringLiteral("add-service"),
                                         QStringLiteral("Add the ready service NAME to config.xml in the working "
                                                        "directory and make it current, without a window."),
@@ -84,6 +92,10 @@ TCommandLine TCommandLine::Parse(const QStringList& Arguments)
     TCommandLine line;
     if (!parser.parse(Arguments))
         return UsageError(program, parser.errorText());
+    line.OwnFolder = parser.isSet(ownFolder);
+    // The options given besides the folder choice, which goes with any of them.
+    QStringList given = parser.optionNames();
+    given.removeAll(ownFolderName);
     if (parser.isSet(help)) {
         line.Mode = cmHelp;
         // The parser names the program after the application object, which is not made yet.
@@ -97,20 +109,20 @@ TCommandLine TCommandLine::Parse(const QStringList& Arguments)
         return line;
     }
     if (parser.isSet(addService)) {
-        if (parser.optionNames().size() > 1 || !parser.positionalArguments().isEmpty())
+        if (given.size() > 1 || !parser.positionalArguments().isEmpty())
             return UsageError(program, QStringLiteral("--add-service goes alone."));
         line.Mode = cmAddService;
         line.Text = parser.value(addService);
         return line;
     }
     if (parser.isSet(checkServices)) {
-        if (parser.optionNames().size() > 1 || !parser.positionalArguments().isEmpty())
+        if (given.size() > 1 || !parser.positionalArguments().isEmpty())
             return UsageError(program, QStringLiteral("--check-services goes alone."));
         line.Mode = cmCheckServices;
         return line;
     }
     if (parser.isSet(print)) {
-        for (const QString& name : parser.optionNames())
+        for (const QString& name : given)
             if (!QStringList{"print", "service", "pair"}.contains(name))
                 return UsageError(program, QStringLiteral("--print goes with --service and --pair only."));
         for (const QCommandLineOption* option : {&service, &pair})

@@ -21,6 +21,9 @@ struct TCommandLine
 
     TMode Mode = cmRun;
     QString Text;
+    // Work in the program's own per-user folder instead of the working directory; goes with
+    // every mode.
+    bool OwnFolder = false;
     // For cmRun: what the session's Parlino is to do; "show" when no option asks for more.
     TInstanceRequest Request{QString::fromLatin1(TSingleInstance::ShowRequest), QString()};
     // For cmPrint: the service, the pair and the text.

@@ -8,3 +8,6 @@
 // current; a service that needs a key is refused, since there is no one to ask. Returns the
 // process's exit code; what went wrong goes to the error output.
 int AddServiceCommand(const std::string& Name);
+
+// The same, throwing std::runtime_error with what went wrong instead of printing it.
+void AddReadyService(const std::string& Name);

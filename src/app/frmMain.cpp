@@ -895,6 +895,8 @@ void TfrmMain::actReplaceSelectionExecute()
         Popup->ShowAtPointer(text, QString(), QString::fromUtf8(NoServiceText));
         return;
     }
+    // The pop-up of an earlier gesture holds the keyboard: the paste must not go to it.
+    Popup->hide();
     // The window to paste into is the one the user worked in when asking, not the one that has
     // the focus when the answer comes.
     RequestTranslation(FTranslator(), ToBytes(text), false, TRequestOrigin::Replace, TSelectionReplacer::FocusedWindow());

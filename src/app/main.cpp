@@ -9,6 +9,7 @@
 #include "ServiceCommand.h"
 #include "SingleInstance.h"
 #include "StartupProbe.h"
+#include "OwnFolder.h"
 #include "frmMain.h"
 
 #include <QApplication>
@@ -17,6 +18,7 @@
 
 #include <csignal>
 #include <cstdio>
+#include <exception>
 #include <iostream>
 #include <memory>
 #include <sys/socket.h>
@@ -55,9 +57,10 @@ QStringList Arguments(int argc, char** argv)
     return arguments;
 }
 
-// The desktop program: the session's Parlino, or a start that hands Request to it.
-int RunDesktop(int argc, char** argv, const TInstanceRequest& Request)
+// The desktop program: the session's Parlino, or a start that hands Line's request to it.
+int RunDesktop(int argc, char** argv, const TCommandLine& Line)
 {
+    const TInstanceRequest& Request = Line.Request;
     ChooseQtPlatform();
     QApplication app(argc, argv);
     QApplication::setApplicationName(ApplicationTitle);
@@ -81,6 +84,16 @@ int RunDesktop(int argc, char** argv, const TInstanceRequest& Request)
     }
     InstallTerminationSignals();
 
+    // Made before the window reads it. A failure leaves the window with the built-in default.
+    std::string startHint;
+    if (Line.OwnFolder) {
+        try {
+            startHint = MakeFirstConfig(LocalEngineAvailable());
+        } catch (const std::exception& Error) {
+            startHint = Error.what();
+        }
+    }
+
     // Made before the window, so that it outlives the window, which keeps a pointer to it.
     std::unique_ptr<TaboutForm> aboutForm;
     TfrmMain frmMain;
@@ -97,6 +110,8 @@ int RunDesktop(int argc, char** argv, const TInstanceRequest& Request)
     notifier.setEnabled(SignalPipe[0] >= 0);
     QObject::connect(&notifier, &QSocketNotifier::activated, &frmMain, [&frmMain] { frmMain.EndSession(); });
 
+    if (!startHint.empty())
+        frmMain.SetStatusText(startHint);
     frmMain.show();
     remote.Attach(frmMain);
     // This start is the session's Parlino now, and does itself what it was asked to hand over.
@@ -112,6 +127,16 @@ int RunDesktop(int argc, char** argv, const TInstanceRequest& Request)
 int main(int argc, char** argv)
 {
     const TCommandLine line = TCommandLine::Parse(Arguments(argc, argv));
+    const bool answersAtOnce = line.Mode == TCommandLine::cmHelp || line.Mode == TCommandLine::cmVersion ||
+                               line.Mode == TCommandLine::cmUsageError;
+    if (line.OwnFolder && !answersAtOnce) {
+        try {
+            EnterOwnFolder();
+        } catch (const std::exception& Error) {
+            std::fprintf(stderr, "%s\n", Error.what());
+            return 1;
+        }
+    }
     switch (line.Mode) {
     case TCommandLine::cmHelp:
     case TCommandLine::cmVersion:
@@ -132,5 +157,5 @@ int main(int argc, char** argv)
     case TCommandLine::cmRun:
         break;
     }
-    return RunDesktop(argc, argv, line.Request);
+    return RunDesktop(argc, argv, line);
 }

@@ -1,10 +1,10 @@
 #include "PortalShortcuts.h"
 
+#include "PortalBus.h"
 #include "X11Keys.h"
 
 #include <QDBusArgument>
 #include <QDBusConnection>
-#include <QDBusConnectionInterface>
 #include <QDBusInterface>
 #include <QDBusMetaType>
 #include <QDBusPendingCall>
@@ -51,7 +51,7 @@ const QDBusArgument& operator>>(const QDBusArgument& Argument, TPortalShortcut& 
 bool TPortalShortcuts::Offered()
 {
     QDBusConnection bus = QDBusConnection::sessionBus();
-    if (!bus.isConnected() || !bus.interface()->isServiceRegistered(Service))
+    if (!PortalReachable(bus, Service))
         return false;
     QDBusInterface properties(Service, Path, QStringLiteral("org.freedesktop.DBus.Properties"), bus);
     // Asked at start: a portal that hangs must not hold the program up for long.

@@ -4,6 +4,7 @@
 #include "QtDispatcher.h"
 #include "ScreenCapture.h"
 
+#include <QGuiApplication>
 #include <QTimer>
 
 TScreenAreaReader::TScreenAreaReader(std::string Tessdata, QObject* Parent)
@@ -61,7 +62,11 @@ void TScreenAreaReader::ShowPicker(const QPixmap& Picture, QScreen* Screen)
         });
     };
     FPicker->OnPicked = [this](const QImage& Area) { Run([&] { ReadArea(Area); }); };
-    FPicker->show();
+    // A Wayland program may not place its window: it asks to cover the screen instead.
+    if (QGuiApplication::platformName() == QLatin1String("wayland"))
+        FPicker->showFullScreen();
+    else
+        FPicker->show();
 }
 
 void TScreenAreaReader::ReadArea(const QImage& Area)

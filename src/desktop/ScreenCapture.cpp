@@ -1,8 +1,9 @@
 #include "ScreenCapture.h"
 
+#include "PortalBus.h"
+
 #include <QCursor>
 #include <QDBusConnection>
-#include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusObjectPath>
 #include <QDBusPendingCallWatcher>
@@ -81,7 +82,7 @@ void TScreenCapture::AskPortal()
 {
     EndPortalRequest();
     QDBusConnection bus = QDBusConnection::sessionBus();
-    if (!bus.isConnected() || !bus.interface()->isServiceRegistered(PortalService)) {
+    if (!PortalReachable(bus, PortalService)) {
         if (FOnRefused)
             FOnRefused();
         return;

@@ -1,11 +1,12 @@
 #include "StartupEntry.h"
 
+#include "XdgFolders.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
-#include <pwd.h>
 #include <stdexcept>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -13,20 +14,6 @@
 namespace {
 
 const char* const EntryFileName = "parlino.desktop";
-
-std::string ConfigHome()
-{
-    // Only an absolute XDG_CONFIG_HOME counts; otherwise the default under the home folder.
-    const char* Xdg = std::getenv("XDG_CONFIG_HOME");
-    if (Xdg && Xdg[0] == '/')
-        return Xdg;
-    const char* Home = std::getenv("HOME");
-    if (Home && Home[0] != '\0')
-        return std::string(Home) + "/.config";
-    if (const passwd* Entry = getpwuid(getuid()))
-        return std::string(Entry->pw_dir) + "/.config";
-    return ".config";
-}
 
 std::string AutostartFolder()
 {
@@ -36,23 +23,6 @@ std::string AutostartFolder()
 std::runtime_error WriteError(const std::string& What, const std::string& Path, int Error)
 {
     return std::runtime_error("Cannot " + What + " the start-up entry '" + Path + "': " + std::strerror(Error));
-}
-
-// Creates Path and its missing parents.
-void MakeFolders(const std::string& Path)
-{
-    for (std::string::size_type Pos = 1; Pos <= Path.size(); ++Pos) {
-        if (Pos != Path.size() && Path[Pos] != '/')
-            continue;
-        const std::string Part = Path.substr(0, Pos);
-        if (mkdir(Part.c_str(), 0700) != 0 && errno != EEXIST)
-            throw WriteError("write", Path, errno);
-    }
-    struct stat Info;
-    if (stat(Path.c_str(), &Info) != 0)
-        throw WriteError("write", Path, errno);
-    if (!S_ISDIR(Info.st_mode))
-        throw WriteError("write", Path, ENOTDIR);
 }
 
 bool NeedsQuoting(const std::string& Path)
@@ -115,7 +85,7 @@ std::string TStartupEntry::DesktopEntryText(const std::string& ProgramPath)
     return "[Desktop Entry]\n"
            "Type=Application\n"
            "Name=Parlino\n"
-           "Exec=" + ExecValue(ProgramPath) + "\n"
+           "Exec=" + ExecValue(ProgramPath) + " " + OwnFolderOption + "\n"
            "Terminal=false\n";
 }
 
@@ -123,7 +93,8 @@ void TStartupEntry::Write(const std::string& ProgramPath)
 {
     const std::string Folder = AutostartFolder();
     const std::string Target = FileName();
-    MakeFolders(Folder);
+    if (const int Error = MakePrivateFolders(Folder))
+        throw WriteError("write", Folder, Error);
 
     // Written beside the target and renamed over it, so that a failed write leaves the old entry.
     std::string Temporary = Target + ".XXXXXX";

@@ -12,6 +12,10 @@ public:
 
     bool Exists() const;
 
+    // The option the entry starts the program with: it works in its own folder under the user's
+    // data folder, not in the home folder that the session starts it in.
+    static constexpr const char* OwnFolderOption = "--own-folder";
+
     // Creates or replaces the entry so that it starts ProgramPath (a full path). Throws
     // std::runtime_error when the file cannot be written.
     void Write(const std::string& ProgramPath);

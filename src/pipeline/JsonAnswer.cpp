@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cstdlib>
 #include <vector>
 
@@ -120,15 +121,151 @@ std::string ErrorMessage(const TJson& Document, const std::string& Path)
     return Message;
 }
 
-TJson Parse(const std::string& Document)
+// Whether a node at Location is needed for the paths: on the way to one of them (Location is a
+// start of it) or at or below a node one of them names (it is a start of Location). A segment
+// "*" stands for any.
+bool Needed(const std::vector<std::string>& Location, const std::vector<std::vector<std::string>>& Paths)
 {
-    // Without exceptions: text that is not JSON gives a "discarded" value.
-    return TJson::parse(Document, nullptr, false);
+    for (const std::vector<std::string>& Path : Paths) {
+        const std::size_t Common = std::min(Location.size(), Path.size());
+        std::size_t I = 0;
+        while (I < Common && (Path[I] == "*" || Path[I] == Location[I]))
+            ++I;
+        if (I == Common)
+            return true;
+    }
+    return false;
 }
 
-TJson Parse(std::istream& Document)
+// Builds the document from the parser's events, keeping only what the paths can reach: the nodes
+// on the way to each and everything below the nodes they name. A large answer then costs the
+// parser's own token buffer and little more. Array elements off the way stay as null, so that
+// positions keep their meaning.
+class TPathFilter : public nlohmann::json_sax<TJson>
 {
-    return TJson::parse(Document, nullptr, false);
+public:
+    TPathFilter(TJson& Root, std::vector<std::vector<std::string>> Paths) : FRoot(Root), FPaths(std::move(Paths)) {}
+
+    bool null() override { return Value(TJson()); }
+    bool boolean(bool Value_) override { return Value(TJson(Value_)); }
+    bool number_integer(number_integer_t Value_) override { return Value(TJson(Value_)); }
+    bool number_unsigned(number_unsigned_t Value_) override { return Value(TJson(Value_)); }
+    bool number_float(number_float_t Value_, const string_t&) override { return Value(TJson(Value_)); }
+    bool string(string_t& Value_) override
+    {
+        // Taken over from the parser's buffer only when it is kept.
+        return Place([&] { return TJson(std::move(Value_)); });
+    }
+    bool binary(binary_t&) override { return Value(TJson()); }
+    bool start_object(std::size_t) override { return Open(TJson::object()); }
+    bool start_array(std::size_t) override { return Open(TJson::array()); }
+    bool key(string_t& Key) override
+    {
+        if (FSkipped == 0)
+            FFrames.back().Key = Key;
+        return true;
+    }
+    bool end_object() override { return Close(); }
+    bool end_array() override { return Close(); }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override { return false; }
+
+private:
+    struct TFrame
+    {
+        TJson* Node;
+        std::vector<std::string> Location;
+        std::string Key;
+        std::size_t Next = 0;
+    };
+
+    bool Value(TJson&& Node)
+    {
+        return Place([&] { return std::move(Node); });
+    }
+
+    // The location of the value that comes next.
+    std::vector<std::string> NextLocation() const
+    {
+        if (FFrames.empty())
+            return {};
+        const TFrame& Parent = FFrames.back();
+        std::vector<std::string> Location = Parent.Location;
+        Location.push_back(Parent.Node->is_array() ? std::to_string(Parent.Next) : Parent.Key);
+        return Location;
+    }
+
+    // Puts the value made by Make where it belongs, when it is needed; returns the node placed.
+    template <class F> TJson* Put(bool Keep, F&& Make)
+    {
+        if (FFrames.empty()) {
+            FRoot = Keep ? Make() : TJson();
+            return &FRoot;
+        }
+        TFrame& Parent = FFrames.back();
+        if (Parent.Node->is_array()) {
+            ++Parent.Next;
+            Parent.Node->push_back(Keep ? Make() : TJson());
+            return &Parent.Node->back();
+        }
+        if (!Keep)
+            return nullptr;
+        TJson& Slot = (*Parent.Node)[Parent.Key];
+        Slot = Make();
+        return &Slot;
+    }
+
+    template <class F> bool Place(F&& Make)
+    {
+        if (FSkipped == 0)
+            Put(Needed(NextLocation(), FPaths), Make);
+        return true;
+    }
+
+    bool Open(TJson&& Empty)
+    {
+        if (FSkipped > 0) {
+            ++FSkipped;
+            return true;
+        }
+        std::vector<std::string> Location = NextLocation();
+        if (!Needed(Location, FPaths)) {
+            Put(false, [] { return TJson(); });
+            FSkipped = 1;
+            return true;
+        }
+        TJson* Node = Put(true, [&] { return std::move(Empty); });
+        FFrames.push_back({Node, std::move(Location), std::string(), 0});
+        return true;
+    }
+
+    bool Close()
+    {
+        if (FSkipped > 0)
+            --FSkipped;
+        else
+            FFrames.pop_back();
+        return true;
+    }
+
+    TJson& FRoot;
+    std::vector<std::vector<std::string>> FPaths;
+    std::vector<TFrame> FFrames;
+    // The depth inside a container that is not needed, 0 outside of one.
+    std::size_t FSkipped = 0;
+};
+
+// The document with what the paths can reach, or a discarded value for text that is not JSON.
+template <class TInput> TJson Parse(TInput&& Document, const std::vector<std::string>& Paths)
+{
+    std::vector<std::vector<std::string>> Wanted;
+    for (const std::string& Path : Paths)
+        if (const auto Parts = Segments(Path))
+            Wanted.push_back(*Parts);
+    TJson Root;
+    TPathFilter Filter(Root, std::move(Wanted));
+    if (!TJson::sax_parse(std::forward<TInput>(Document), &Filter))
+        return TJson(TJson::value_t::discarded);
+    return Root;
 }
 
 void AppendUtf8(std::string& Out, unsigned long Code)
@@ -179,7 +316,7 @@ std::optional<unsigned long> ReferenceCode(const std::string& Name)
 
 std::optional<std::string> JsonPathText(const std::string& Document, const std::string& Path)
 {
-    const TJson Parsed = Parse(Document);
+    const TJson Parsed = Parse(Document, {Path});
     if (Parsed.is_discarded())
         return std::nullopt;
     return PathText(Parsed, Path);
@@ -230,6 +367,15 @@ std::string HtmlReferencesToText(const std::string& Html)
 namespace
 {
 
+// The paths an answer is read at: an empty error path reads nothing, where an empty translation
+// path is the whole document.
+std::vector<std::string> WantedPaths(const std::string& TranslationPath, const std::string& ErrorPath)
+{
+    if (ErrorPath.empty())
+        return {TranslationPath};
+    return {TranslationPath, ErrorPath};
+}
+
 TJsonAnswer AnalyseParsed(const TJson& Parsed, const std::string& TranslationPath, const std::string& ErrorPath,
                           bool TextIsHtml, int StatusCode, const std::string& ReasonPhrase)
 {
@@ -257,13 +403,15 @@ TJsonAnswer AnalyseJsonAnswer(const std::string& Body, const std::string& Transl
                               const std::string& ErrorPath, bool TextIsHtml, int StatusCode,
                               const std::string& ReasonPhrase)
 {
-    return AnalyseParsed(Parse(Body), TranslationPath, ErrorPath, TextIsHtml, StatusCode, ReasonPhrase);
+    return AnalyseParsed(Parse(Body, WantedPaths(TranslationPath, ErrorPath)), TranslationPath, ErrorPath, TextIsHtml,
+                         StatusCode, ReasonPhrase);
 }
 
 TJsonAnswer AnalyseJsonAnswer(std::istream& Body, const std::string& TranslationPath, const std::string& ErrorPath,
                               bool TextIsHtml, int StatusCode, const std::string& ReasonPhrase)
 {
-    return AnalyseParsed(Parse(Body), TranslationPath, ErrorPath, TextIsHtml, StatusCode, ReasonPhrase);
+    return AnalyseParsed(Parse(Body, WantedPaths(TranslationPath, ErrorPath)), TranslationPath, ErrorPath, TextIsHtml,
+                         StatusCode, ReasonPhrase);
 }
 
 std::string NoTranslationMessage(int StatusCode, const std::string& ReasonPhrase)

@@ -61,7 +61,9 @@ TServiceRequest ComposeServiceRequest(const TSimpleXmlElem* Translator, const st
 {
     const std::string Lsep = GetChildValue(Translator, KeyLSep);
     const std::string LanguageCode = Reverse ? ReverseLanguagePair(Language, Lsep) : Language;
-    auto [FromCode, ToCode] = SplitPairCodes(Pair, Lsep);
+    const TPairCodes Codes = SplitPairCodes(Pair, Lsep);
+    std::string FromCode = Codes.From;
+    std::string ToCode = Codes.To;
     if (Reverse)
         std::swap(FromCode, ToCode);
     // An encoded text goes as the user means it: the references of the conversion table (which

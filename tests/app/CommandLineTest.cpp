@@ -35,11 +35,22 @@ TEST(CommandLineTest, OptionsBecomeRequestsHelpVersionOrUsageErrors)
         {{"Guten Tag"}, TCommandLine::cmUsageError, {}, {}, "Unexpected argument 'Guten Tag'"},
         {{"--show", "--translate-selection"}, TCommandLine::cmUsageError, {}, {}, "cannot be given together"},
         {{"--translate", "a", "--translate", "b"}, TCommandLine::cmUsageError, {}, {}, "more than once"},
+        // The folder choice goes with every mode, also those that go alone.
+        {{"--own-folder"}, TCommandLine::cmRun, "show", QString(), ""},
+        {{"--own-folder", "--translate-selection"}, TCommandLine::cmRun, "translate-selection", QString(), ""},
+        {{"--add-service", "Apertium", "--own-folder"}, TCommandLine::cmAddService, {}, {}, "Apertium"},
+        {{"--own-folder", "--check-services"}, TCommandLine::cmCheckServices, {}, {}, ""},
+        {{"--own-folder", "--print", "x"}, TCommandLine::cmPrint, {}, {}, ""},
+        {{"--help"}, TCommandLine::cmHelp, {}, {}, "--own-folder"},
+        {{"--own-folder", "x"}, TCommandLine::cmUsageError, {}, {}, "Unexpected argument 'x'"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Arguments.join(' ').toStdString());
         const TCommandLine line = TCommandLine::Parse(QStringList{"parlino"} + c.Arguments);
         EXPECT_EQ(line.Mode, c.Mode);
+        if (c.Mode != TCommandLine::cmHelp && c.Mode != TCommandLine::cmUsageError) {
+            EXPECT_EQ(line.OwnFolder, c.Arguments.contains("--own-folder"));
+        }
         EXPECT_TRUE(line.Text.contains(QString::fromUtf8(c.TextHas))) << line.Text.toStdString();
         if (c.Mode == TCommandLine::cmRun) {
             EXPECT_EQ(line.Request.Name, c.Request);

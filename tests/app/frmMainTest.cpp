@@ -58,6 +58,8 @@ TEST_F(TfrmMainTest, CommandTableMatchesTheDesign)
         {&TfrmMain::actStayOnTop, "Stay On Top", nullptr, "", -1},
         // Its key works in every program where the desktop lets it have one (not offscreen).
         {&TfrmMain::actTranslateSelection, "Translate &Selection", "Translate the text selected in any program.", "", 3},
+        {&TfrmMain::actReplaceSelection, "Replace Selection with Translation",
+         "Translate the text selected in any program and put the translation in its place.", "", -1},
         {&TfrmMain::actTranslateScreen, "Translate Screen &Area...",
          "Read the text in an area of the screen and translate it.", "", -1},
     };
@@ -85,7 +87,8 @@ TEST_F(TfrmMainTest, TrayMenuAndToolBarOrder)
     std::vector<QAction*> expected = {w.actTranslate, nullptr, w.actShow, w.actHide, nullptr,
                                       w.actStayOnTop, w.actRemoveFromStartUp, nullptr, w.actAbout,
                                       nullptr, w.actExit};
-    expected.insert(expected.begin() + 1, {w.actClipboard, w.actTranslateSelection, w.actTranslateScreen});
+    expected.insert(expected.begin() + 1,
+                    {w.actClipboard, w.actTranslateSelection, w.actReplaceSelection, w.actTranslateScreen});
     const QList<QAction*> items = w.PopupMenu1->actions();
     ASSERT_EQ(static_cast<std::size_t>(items.size()), expected.size());
     for (std::size_t i = 0; i < expected.size(); ++i) {

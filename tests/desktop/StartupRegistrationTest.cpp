@@ -117,13 +117,13 @@ TEST_F(SettingsTest, FirstStartYesRegistersAndSecondStartAsksNothing)
     Registration.CheckStartupRegistration(Dialogs, ProgramPath);
 
     ASSERT_EQ(Dialogs.Questions, std::vector<std::string>{ExpectedFirstRunQuestion});
-    EXPECT_NE(EntryText().find("\nExec=" + ProgramPath + "\n"), std::string::npos);
+    EXPECT_NE(EntryText().find("\nExec=" + ProgramPath + " --own-folder\n"), std::string::npos);
     ASSERT_TRUE(AskStartup());
     EXPECT_TRUE(AskStartup()->Equals(0));
 
     Registration.CheckStartupRegistration(Dialogs, "/elsewhere/parlino");
     EXPECT_EQ(Dialogs.Questions.size(), 1u);
-    EXPECT_NE(EntryText().find("\nExec=" + ProgramPath + "\n"), std::string::npos);
+    EXPECT_NE(EntryText().find("\nExec=" + ProgramPath + " --own-folder\n"), std::string::npos);
 }
 
 TEST_F(SettingsTest, FirstStartNoLeavesNoEntryAndSecondStartAsksNothing)
@@ -155,7 +155,7 @@ TEST_F(SettingsTest, AnEntryIsRewrittenAtEveryStartUntilAskStartupIsZero)
         TStartupRegistration().CheckStartupRegistration(Quiet, "/newer/place/parlino");
 
         EXPECT_TRUE(Quiet.Questions.empty()) << Line;
-        EXPECT_NE(ReadFileBytes(Own.AutostartFile()).find("\nExec=/newer/place/parlino\n"), std::string::npos)
+        EXPECT_NE(ReadFileBytes(Own.AutostartFile()).find("\nExec=/newer/place/parlino --own-folder\n"), std::string::npos)
             << Line;
         // Nothing is written to the settings by the rewrite.
         EXPECT_EQ(ReadFileBytes(File), std::string("[General]\n") + Line);
@@ -168,7 +168,7 @@ TEST_F(SettingsTest, AnEntryIsRewrittenAtEveryStartUntilAskStartupIsZero)
         TScriptedDialogs Quiet;
         TStartupRegistration().CheckStartupRegistration(Quiet, ProgramPath);
         EXPECT_TRUE(Quiet.Questions.empty());
-        EXPECT_NE(ReadFileBytes(Own.AutostartFile()).find("\nExec=/old/place/parlino\n"), std::string::npos);
+        EXPECT_NE(ReadFileBytes(Own.AutostartFile()).find("\nExec=/old/place/parlino --own-folder\n"), std::string::npos);
     }
 }
 
@@ -180,7 +180,7 @@ TEST_F(SettingsTest, StartUpCommandRecordsEitherAnswer)
     Dialogs.Answers = {true};
     Registration.RemoveFromStartUp(Dialogs, ProgramPath);
     EXPECT_EQ(Dialogs.Questions, std::vector<std::string>{ExpectedStartUpQuestion});
-    EXPECT_NE(EntryText().find("\nExec=" + ProgramPath + "\n"), std::string::npos);
+    EXPECT_NE(EntryText().find("\nExec=" + ProgramPath + " --own-folder\n"), std::string::npos);
     EXPECT_TRUE(AskStartup()->Equals(0));
 
     SetValue("AskStartup", 1);
@@ -224,7 +224,7 @@ TEST_F(SettingsTest, EntryIsAValidDesktopEntryInTheConfigFolder)
     EXPECT_EQ(EntryText(), "[Desktop Entry]\n"
                            "Type=Application\n"
                            "Name=Parlino\n"
-                           "Exec=\"/opt/my programs/parlino\"\n"
+                           "Exec=\"/opt/my programs/parlino\" --own-folder\n"
                            "Terminal=false\n");
     EXPECT_EQ(fs::status(Temp.AutostartFile()).permissions() & fs::perms::all,
               fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read);

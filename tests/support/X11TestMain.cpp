@@ -1,10 +1,7 @@
+#include "TestMainSteps.h"
 #include "XServer.h"
 
-#include <QApplication>
-#include <gtest/gtest.h>
-
 #include <cstdlib>
-#include <cstring>
 #include <memory>
 
 namespace {
@@ -22,10 +19,7 @@ TXServer* TestXServer()
 // they run on the offscreen platform and each one skips itself with the reason.
 int main(int argc, char** argv)
 {
-    bool listing = false;
-    for (int i = 1; i < argc; ++i)
-        listing = listing || std::strncmp(argv[i], "--gtest_list_tests", 18) == 0;
-    if (!listing)
+    if (!OnlyListingTests(argc, argv))
         Server = std::make_unique<TXServer>();
     if (Server && Server->Running()) {
         setenv("DISPLAY", Server->Display().c_str(), 1);
@@ -34,13 +28,7 @@ int main(int argc, char** argv)
     } else {
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
     }
-    int result;
-    {
-        QApplication app(argc, argv);
-        QApplication::setQuitOnLastWindowClosed(false);
-        ::testing::InitGoogleTest(&argc, argv);
-        result = RUN_ALL_TESTS();
-    }
+    const int result = RunTestsWithWidgets(argc, argv);
     // The application's connection goes before its server does.
     Server.reset();
     return result;

@@ -3,7 +3,7 @@
 // selected word is the primary selection, as after a double-click on it. The program writes the
 // field's text to standard output, one line at start and one at each change, until it is ended.
 //
-//   text_field "Notes" "Good morning friends" morning
+//   parlino_text_field "Notes" "Good morning friends" morning
 #include <QApplication>
 #include <QClipboard>
 #include <QLineEdit>
@@ -14,7 +14,7 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     if (argc < 4) {
-        std::fprintf(stderr, "usage: text_field TITLE TEXT WORD\n");
+        std::fprintf(stderr, "usage: parlino_text_field TITLE TEXT WORD\n");
         return 2;
     }
     const QString word = QString::fromLocal8Bit(argv[3]);
