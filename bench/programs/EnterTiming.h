@@ -50,6 +50,25 @@ inline double CurlMilliseconds(const std::string& Url, const std::string& Argume
     return std::strtod(Line, nullptr) * 1000.0;
 }
 
+// The median of curl's measure over Runs exchanges after WarmUp unmeasured ones; -1 (and a word
+// on standard error) when curl fails.
+inline double CurlMedianMilliseconds(const std::string& Url, int Runs, int WarmUp)
+{
+    std::vector<double> Curl;
+    for (int Run = 0; Run < WarmUp + Runs; ++Run)
+    {
+        const double Ms = CurlMilliseconds(Url);
+        if (Ms < 0)
+        {
+            std::fprintf(stderr, "curl failed (is the curl tool installed?)\n");
+            return -1;
+        }
+        if (Run >= WarmUp)
+            Curl.push_back(Ms);
+    }
+    return Median(Curl);
+}
+
 // Waits for the result as the program waits for a user: asleep in the event loop until an event
 // comes. A loop that keeps asking instead holds a core that the service being timed needs.
 class TResultWait

@@ -164,19 +164,9 @@ int main(int argc, char** argv)
         QTest::qWait(20);
     }
 
-    const std::string Url = Server.Url("/tr?lp=EN_DE&q=Good%20morning");
-    std::vector<double> Curl;
-    for (int Run = 0; Run < WarmUp + Runs; ++Run)
-    {
-        const double Ms = CurlMilliseconds(Url);
-        if (Ms < 0)
-        {
-            std::fprintf(stderr, "curl failed (is the curl tool installed?)\n");
-            return 1;
-        }
-        if (Run >= WarmUp)
-            Curl.push_back(Ms);
-    }
-    std::printf("popup_ms %.3f curl_ms %.3f runs %d\n", Median(Popup), Median(Curl), Runs);
+    const double Curl = CurlMedianMilliseconds(Server.Url("/tr?lp=EN_DE&q=Good%20morning"), Runs, WarmUp);
+    if (Curl < 0)
+        return 1;
+    std::printf("popup_ms %.3f curl_ms %.3f runs %d\n", Median(Popup), Curl, Runs);
     return 0;
 }

@@ -55,6 +55,14 @@ protected:
                RunEventsUntil([&] { return W.Popup->isVisible() && !W.Popup->Translation().isEmpty(); }, 10000);
     }
 
+    static TLoopbackResponse Unavailable()
+    {
+        TLoopbackResponse refused = TLoopbackResponse::Ok("");
+        refused.Status = 503;
+        refused.Reason = "Service Unavailable";
+        return refused;
+    }
+
     std::string ExtraSettings;
     TXServer* X = nullptr;
     TLoopbackHttpServer Server;
@@ -132,10 +140,7 @@ TEST_F(ResultPopupX11Test, AClickOutsideOrASecondGestureReusesOrClosesIt)
 
 TEST_F(ResultPopupX11Test, AnErrorShowsInThePopupAndNoBoxOpens)
 {
-    TLoopbackResponse refused = TLoopbackResponse::Ok("");
-    refused.Status = 503;
-    refused.Reason = "Service Unavailable";
-    Server.SetResponse("/t", refused);
+    Server.SetResponse("/t", Unavailable());
     TfrmMain& w = StartAway();
     ASSERT_TRUE(X->Key("ctrl+alt+e"));
     ASSERT_TRUE(RunEventsUntil([&] { return w.StatusText() == "Error: 503 Service Unavailable"; }, 10000))
@@ -307,10 +312,7 @@ TEST_F(ReplaceSelectionX11Test, TheFocusMovedMeanwhileNothingIsPasted)
 
 TEST_F(ReplaceSelectionX11Test, NothingSelectedOrAFailedRequestPastesNothing)
 {
-    TLoopbackResponse refused = TLoopbackResponse::Ok("");
-    refused.Status = 503;
-    refused.Reason = "Service Unavailable";
-    Server.SetResponse("/t", refused);
+    Server.SetResponse("/t", Unavailable());
     TfrmMain& w = StartInField();
     ASSERT_TRUE(X->Key("ctrl+alt+y"));
     ASSERT_TRUE(RunEventsUntil([&] { return w.Popup->isVisible(); }, 10000));
