@@ -150,6 +150,10 @@ def main():
         lambda r: r <= 3.0)
     reading = t("BM_ReadArea600x200Warm")
     rows.append(("Reading a 600 x 200 area of text, warm", ms(reading) or "-", "-", "-", "-", "(reported)", "-"))
+    for length in (20, 200, 2000):
+        detect = t(f"BM_DetectLanguage/{length}")
+        rows.append((f"Telling the language of {length:,} characters", ms(detect) or "-", "-", "-", "-",
+                     "(reported)", "-"))
     hand = rates.get("BM_HandOver")
     if hand:
         rows.append(("One hand-over to the GUI thread", f"{1e6 / hand:.2f} us", "-", "-", "-",

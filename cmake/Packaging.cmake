@@ -30,15 +30,18 @@ set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-# The runtime libraries come from what the program is linked against (dpkg-shlibdeps), Tesseract's
-# library among them.
+# The runtime libraries come from what the program and its modules are linked against
+# (dpkg-shlibdeps): Tesseract's library, CLD2's and Qt TextToSpeech's among them.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # https services need the certificate store, which libcurl itself only recommends.
 # The local engine and its English-Spanish pair make "Add a service > Apertium" work at once:
 # Debian's apertium-apy runs the engine as a system service on port 2737. Reading the screen
 # needs at least the English data; other languages are each one package more.
 # In a Wayland session the selection of another program's window is read with wl-paste; the
-# native Wayland platform of Qt is for reading the screen through the portal.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "ca-certificates, apertium-apy, apertium-eng-spa, tesseract-ocr-eng, wl-clipboard")
+# native Wayland platform of Qt is for reading the screen through the portal. Speaking needs
+# speech-dispatcher, Qt's plugin for it and its offline voices (espeak-ng); without them the
+# speaking commands say why and all else works.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "ca-certificates, apertium-apy, apertium-eng-spa, tesseract-ocr-eng, \
+wl-clipboard, speech-dispatcher, speech-dispatcher-espeak-ng, qt6-speech-speechd-plugin")
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "tesseract-ocr-spa, tesseract-ocr-fra, tesseract-ocr-deu, tesseract-ocr-cat, tesseract-ocr-por, qt6-wayland")
 include(CPack)

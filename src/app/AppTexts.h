@@ -13,6 +13,7 @@ inline constexpr const char* NothingSelectedText = "Nothing selected.";
 // The global key of Translate Selection when the settings name none.
 inline constexpr const char* DefaultTranslateSelectionKey = "Ctrl+Alt+E";
 inline constexpr const char* DefaultTranslateScreenKey = "Ctrl+Alt+O";
+inline constexpr const char* DefaultSpeakSelectionKey = "Ctrl+Alt+S";
 inline constexpr const char* DefaultReplaceSelectionKey = "Ctrl+Alt+Y";
 inline constexpr const char* FocusMovedText = "The focus moved to another window: the translation is on the clipboard.";
 inline constexpr const char* OnClipboardText = "The translation is on the clipboard: paste it with Ctrl+V.";

@@ -70,7 +70,13 @@ TCommandLine TCommandLine::Parse(const QStringList& Arguments)
                                                  "instead of the remembered one."),
                                   QStringLiteral("CODE"));
     parser.addOptions({print, service, pair});
-    parser.addPositionalArgument(QStringLiteral("TEXT"), QStringLiteral("With --print: the text to translate."),
+    const QCommandLineOption detect(QStringLiteral("detect"),
+                                    QStringLiteral("Print the language of TEXT (or standard input when there is "
+                                                   "none): its code, its name and whether that is sure, without "
+                                                   "a window."));
+    parser.addOption(detect);
+    parser.addPositionalArgument(QStringLiteral("TEXT"),
+                                 QStringLiteral("With --print: the text to translate; with --detect: the text."),
                                  QStringLiteral("[TEXT...]"));
     for (const char* name : ToolkitOptionsWithValue) {
         QCommandLineOption option(QString::fromLatin1(name), QString(), QStringLiteral("value"));
@@ -133,6 +139,14 @@ TCommandLine TCommandLine::Parse(const QStringList& Arguments)
         line.Print.Pair = parser.value(pair).toStdString();
         for (const QString& word : parser.positionalArguments())
             line.Print.Texts.push_back(word.toStdString());
+        return line;
+    }
+    if (parser.isSet(detect)) {
+        if (parser.optionNames().size() > 1)
+            return UsageError(program, QStringLiteral("--detect goes alone."));
+        line.Mode = cmDetect;
+        for (const QString& word : parser.positionalArguments())
+            line.Texts.push_back(word.toStdString());
         return line;
     }
     for (const QCommandLineOption* option : {&service, &pair})

@@ -17,6 +17,7 @@ struct TCommandLine
         cmAddService, // add the catalogue's service named Text to config.xml, without a window
         cmCheckServices, // send a test text through every service of config.xml, without a window
         cmPrint,      // translate Print on the terminal, without a window
+        cmDetect,     // tell the language of Texts on the terminal, without a window
     };
 
     TMode Mode = cmRun;
@@ -28,6 +29,8 @@ struct TCommandLine
     TInstanceRequest Request{QString::fromLatin1(TSingleInstance::ShowRequest), QString()};
     // For cmPrint: the service, the pair and the text.
     TPrintRequest Print;
+    // For cmDetect: the words of the text; none for standard input.
+    std::vector<std::string> Texts;
 
     // Arguments as main() has them, the program's name first.
     static TCommandLine Parse(const QStringList& Arguments);

@@ -3,9 +3,11 @@
 #include "ConfigFile.h"
 #include "ConfigKeys.h"
 #include "ConfigLookups.h"
+#include "LanguageDetector.h"
 #include "ServiceCall.h"
 #include "ServiceEdits.h"
 #include "SimpleXml.h"
+#include "TextDirection.h"
 #include "TranslatorSelection.h"
 
 #include <algorithm>
@@ -26,8 +28,24 @@ std::string Listed(const std::vector<std::string>& Names)
 
 } // namespace
 
+std::string CommandText(const std::vector<std::string>& Words, std::istream& In)
+{
+    std::string text;
+    if (Words.empty()) {
+        text.assign(std::istreambuf_iterator<char>(In), std::istreambuf_iterator<char>());
+        // The line end that echo and a text file put after the last line is no part of the text.
+        while (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
+            text.pop_back();
+    } else {
+        for (const std::string& word : Words)
+            text += (text.empty() ? "" : " ") + word;
+    }
+    return text;
+}
+
 int PrintCommand(const std::string& ConfigFileName, const TPrintRequest& Request, std::istream& In,
-                 std::ostream& Out, std::ostream& Err, const TServiceCall& Call)
+                 std::ostream& Out, std::ostream& Err, const TServiceCall& Call, TLanguageDetector& Detector,
+                 const TLanguage& My)
 {
     TSimpleXml XML;
     if (!LoadConfig(XML, ConfigFileName))
@@ -56,10 +74,7 @@ int PrintCommand(const std::string& ConfigFileName, const TPrintRequest& Request
     const std::string serviceName = GetChildValue(translator, KeyName);
     std::string pair = Request.Pair;
     if (!pair.empty()) {
-        std::vector<std::string> codes;
-        const TSimpleXmlElems* pairs = FindChildItems(translator, KeyLangPair);
-        for (int i = 0; pairs && i < pairs->Count(); ++i)
-            codes.push_back(TTranslatorSelection::PairCode(translator, i));
+        const std::vector<std::string> codes = PairCodes(translator);
         if (std::find(codes.begin(), codes.end(), pair) == codes.end()) {
             Err << "parlino: The service \"" << serviceName << "\" has no pair \"" << pair << "\"; it has "
                 << Listed(codes) << ".\n";
@@ -70,18 +85,21 @@ int PrintCommand(const std::string& ConfigFileName, const TPrintRequest& Request
         return 1;
     }
 
-    std::string text;
-    if (Request.Texts.empty()) {
-        text.assign(std::istreambuf_iterator<char>(In), std::istreambuf_iterator<char>());
-        // The line end that echo and a text file put after the last line is no part of the text.
-        while (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
-            text.pop_back();
-    } else {
-        for (const std::string& word : Request.Texts)
-            text += (text.empty() ? "" : " ") + word;
+    const std::string text = CommandText(Request.Texts, In);
+    bool reverse = false;
+    if (pair.empty()) {
+        try {
+            const int remembered = TTranslatorSelection::RememberedPair(translator);
+            const TDirectionChoice choice = ChooseTextDirection(Detector, translator, remembered, text, My);
+            pair = TTranslatorSelection::PairCode(translator, choice.Position);
+            reverse = choice.Reverse;
+        } catch (const TDetectorMissing& Missing) {
+            // Translated the remembered way, as without detection; the reason is said all the same.
+            Err << "parlino: " << Missing.what() << "\n";
+        }
     }
 
-    const TServiceCallResult result = Call.Run(translator, pair, text);
+    const TServiceCallResult result = Call.Run(translator, pair, text, reverse);
     if (!result.Ok) {
         Err << "parlino: " << serviceName << ": " << result.Error << "\n";
         return 1;

@@ -4,7 +4,9 @@
 #include <string>
 #include <vector>
 
+class TLanguageDetector;
 class TServiceCall;
+struct TLanguage;
 
 // parlino --print [--service NAME] [--pair CODE] [TEXT...]: one translation on the terminal, with
 // no window, no display and no lock, so it runs beside a running Parlino; it writes no file.
@@ -16,7 +18,14 @@ struct TPrintRequest
 };
 
 // Reads ConfigFileName (the built-in default when it cannot be read), translates, and writes the
-// translation as plain UTF-8 text and a line end to Out. Returns 0, or 1 with the reason on Err:
-// an unknown service or pair, no translation, the service's own error, no connection.
+// translation as plain UTF-8 text and a line end to Out. Without a pair named, the language of the
+// text chooses the direction as the selection key does (My: the user's own language). Returns 0,
+// or 1 with the reason on Err: an unknown service or pair, no translation, the service's own
+// error, no connection.
 int PrintCommand(const std::string& ConfigFileName, const TPrintRequest& Request, std::istream& In,
-                 std::ostream& Out, std::ostream& Err, const TServiceCall& Call);
+                 std::ostream& Out, std::ostream& Err, const TServiceCall& Call, TLanguageDetector& Detector,
+                 const TLanguage& My);
+
+// A command's text: its words joined by blanks, or, with none, the whole of In without the line
+// end after its last line.
+std::string CommandText(const std::vector<std::string>& Words, std::istream& In);

@@ -22,7 +22,7 @@ const std::vector<TRemoteCommands::TCommand>& TRemoteCommands::Commands()
              return true;
          },
          true},
-        {"translate", "TEXT", "Translate TEXT, as if typed into the window and Enter pressed.",
+        {"translate", "TEXT", "Put TEXT into the window and translate it the way its language says.",
          [](TfrmMain& w, const QString& Text) {
              return w.Guard().Run([&] { w.TranslateText(Text.toUtf8().toStdString()); });
          },

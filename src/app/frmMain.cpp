@@ -30,6 +30,7 @@
 #include "ServiceResources.h"
 #include "StayOnTopHint.h"
 #include "TrayIcon.h"
+#include "UserLanguage.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -206,6 +207,12 @@ void TfrmMain::CreateActions()
                                      {}, -1, &TfrmMain::actReplaceSelectionExecute);
     actTranslateScreen = MakeAction("Translate Screen &Area...", "Read the text in an area of the screen and translate it.",
                                     {}, -1, &TfrmMain::actTranslateScreenExecute);
+    actSpeakTranslation = MakeAction("Speak Translation", "Read the translation aloud; again to stop.", {}, -1,
+                                     &TfrmMain::actSpeakTranslationExecute);
+    actSpeakText = MakeAction("Speak Text", "Read the input line aloud; again to stop.", {}, -1,
+                              &TfrmMain::actSpeakTextExecute);
+    actSpeakSelection = MakeAction("S&peak Selection", "Read the text selected in any program aloud; again to stop.",
+                                   {}, -1, &TfrmMain::actSpeakSelectionExecute);
 }
 
 void TfrmMain::CreateMenus()
@@ -216,6 +223,7 @@ void TfrmMain::CreateMenus()
     PopupMenu1->addAction(actTranslateSelection);
     PopupMenu1->addAction(actReplaceSelection);
     PopupMenu1->addAction(actTranslateScreen);
+    PopupMenu1->addAction(actSpeakSelection);
     PopupMenu1->addSeparator();
     PopupMenu1->addAction(actShow);
     PopupMenu1->addAction(actHide);
@@ -314,6 +322,9 @@ void TfrmMain::CreateControls()
     DefaultWWW = new QTextBrowser(central);
     DefaultWWW->setOpenLinks(false);
     DefaultWWW->setOpenExternalLinks(false);
+    DefaultWWW->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(DefaultWWW, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& Position) { Guarded([&] { DefaultWWWContextMenu(Position); }); });
     layout->addWidget(DefaultWWW, 1);
 
     pnlBanner = new QFrame(central);
@@ -450,6 +461,7 @@ void TfrmMain::BindGlobalKeys()
     const std::string problem = ::BindGlobalKeys(*GlobalKeys, Startup.Settings(), {
         {TAppSettings::TranslateSelectionKey, DefaultTranslateSelectionKey, "translate-selection", actTranslateSelection},
         {TAppSettings::TranslateScreenKey, DefaultTranslateScreenKey, "translate-screen", actTranslateScreen},
+        {TAppSettings::SpeakSelectionKey, DefaultSpeakSelectionKey, "speak-selection", actSpeakSelection},
         {TAppSettings::ReplaceSelectionKey, DefaultReplaceSelectionKey, "replace-selection", actReplaceSelection},
     });
     if (!problem.empty()) {
@@ -504,9 +516,9 @@ void TfrmMain::GrabberDoneFile(TMultiHttpGrabber* Sender, int32_t UserData, cons
     SetStatusText(DoneText);
     TrayIcon->SetIconIndex(0);
     TrayIcon->SetAnimated(false);
-    if (!FReadingHint.empty()) {
-        SetStatusText(FReadingHint);
-        FReadingHint.clear();
+    if (!FRequestNote.empty()) {
+        SetStatusText(FRequestNote);
+        FRequestNote.clear();
     }
 }
 
@@ -726,28 +738,33 @@ void TfrmMain::LangPairClick(int MenuIndex)
 }
 
 void TfrmMain::RequestTranslation(TSimpleXmlElem* Translator, const std::string& Text, bool Reverse,
-                                  TRequestOrigin Origin, std::uint32_t ReplaceTarget)
+                                  TRequestOrigin Origin, std::uint32_t ReplaceTarget, int PairPosition)
 {
     // Without a current translator there is nothing to compose: send nothing, change nothing.
     if (!Translator)
         return;
+    const bool current = PairPosition < 0;
+    const int position = current ? Selection.popLanguages.CheckedIndex() : PairPosition;
+    const std::string language = current ? SelectedLanguage() : TTranslatorSelection::PairLanguage(Translator, position);
+    const std::string pair = current ? Selection.SelectedPair() : TTranslatorSelection::PairCode(Translator, position);
     TServiceRequest request;
     try {
-        request = ComposeServiceRequest(Translator, SelectedLanguage(), Selection.SelectedPair(), Text, Reverse);
+        request = ComposeServiceRequest(Translator, language, pair, Text, Reverse);
     } catch (const TServiceRequestError& Error) {
         // Nothing is sent, and nothing of the visible state changes but the report.
         ReportRequestError(Error.what(), {}, Origin);
         return;
     }
     FQuery = TrimControl(Text);
-    FReadingHint.clear();
+    FRequestNote.clear();
+    const TPairCodes codes = SplitPairCodes(pair, GetChildValue(Translator, KeyLSep));
+    FResultLanguage = Reverse ? codes.From : codes.To;
     tbLookUp->setEnabled(false);
     ApplyServiceRequest(*Grabber, request, GrabberAgent);
     TrayIcon->SetIconIndex(0);
     TrayIcon->SetAnimated(true);
-    const int pair = Selection.popLanguages.CheckedIndex();
-    Grabber->Download(FSentRequests.Add({AnswerWayOf(Translator), SelectedTranslator(), SelectedLanguage(),
-                                         GetChildValue(Translator, KeyMissingPair), PairPackage(Translator, pair),
+    Grabber->Download(FSentRequests.Add({AnswerWayOf(Translator), SelectedTranslator(), language,
+                                         GetChildValue(Translator, KeyMissingPair), PairPackage(Translator, position),
                                          Origin, ReplaceTarget}));
 }
 
@@ -867,20 +884,31 @@ bool TfrmMain::ResultInPopup()
 void TfrmMain::TranslateGestureText(const std::string& Text)
 {
     if (ResultInPopup())
-        TranslateInPopup(Text, false);
+        TranslateInPopup(Text, GestureDirection(Text));
     else
         TranslateText(Text);
 }
 
-void TfrmMain::TranslateInPopup(const std::string& Text, bool Reverse)
+TDirectionChoice TfrmMain::GestureDirection(const std::string& Text)
+{
+    const int current = Selection.popLanguages.CheckedIndex();
+    TDirectionChoice choice = Direction.Choose(FTranslator(), current, Text, UserLanguage());
+    // The current pair goes as the window sends it.
+    if (choice.Position == current)
+        choice.Position = -1;
+    return choice;
+}
+
+void TfrmMain::TranslateInPopup(const std::string& Text, const TDirectionChoice& Choice)
 {
     const QString source = FromBytes(TrimControl(Text));
     if (!FTranslator()) {
         Popup->ShowAtPointer(source, QString(), QString::fromUtf8(NoServiceText));
         return;
     }
-    Popup->ShowTranslating(source, FromBytes(PopupFooter(Reverse)));
-    RequestTranslation(FTranslator(), Text, Reverse, TRequestOrigin::Popup);
+    Popup->ShowTranslating(source, FromBytes(PopupFooter(Choice.Reverse, Choice.Note)));
+    RequestTranslation(FTranslator(), Text, Choice.Reverse, TRequestOrigin::Popup, 0, Choice.Position);
+    AddRequestNote(Choice.Note);
 }
 
 void TfrmMain::actReplaceSelectionExecute()
@@ -931,10 +959,13 @@ void TfrmMain::SayToGesture(const std::string& Text)
     SetStatusText(Text);
 }
 
-std::string TfrmMain::PopupFooter(bool Reverse) const
+std::string TfrmMain::PopupFooter(bool Reverse, const std::string& Detected) const
 {
     const int pair = Selection.popLanguages.CheckedIndex();
     std::string footer = SelectedTranslator();
+    // The way the text's language chose, where it chose one, in place of the current pair.
+    if (!Detected.empty())
+        return footer + " \xC2\xB7 " + Detected;
     if (Selection.popLanguages.IsValidIndex(pair))
         footer += " \xC2\xB7 " + TTranslatorSelection::LabelOfCaption(Selection.popLanguages.Caption(pair));
     return Reverse ? footer + " (reversed)" : footer;
@@ -942,7 +973,9 @@ std::string TfrmMain::PopupFooter(bool Reverse) const
 
 void TfrmMain::PopupReverse()
 {
-    TranslateInPopup(ToBytes(Popup->Source()), true);
+    TDirectionChoice reversed;
+    reversed.Reverse = true;
+    TranslateInPopup(ToBytes(Popup->Source()), reversed);
 }
 
 void TfrmMain::PopupOpenInWindow()
@@ -955,7 +988,16 @@ void TfrmMain::PopupOpenInWindow()
 void TfrmMain::TranslateText(const std::string& Text)
 {
     memText->setPlainText(FromBytes(Text));
-    actTranslateExecute();
+    ShowIfHidden();
+    const TDirectionChoice choice = GestureDirection(MemoText());
+    RequestTranslation(FTranslator(), MemoText(), choice.Reverse, TRequestOrigin::Window, 0, choice.Position);
+    AddRequestNote(choice.Note);
+}
+
+void TfrmMain::AddRequestNote(const std::string& Note)
+{
+    if (!Note.empty())
+        FRequestNote += (FRequestNote.empty() ? "" : " ") + Note;
 }
 
 void TfrmMain::actReverseExecute()
@@ -1007,15 +1049,60 @@ void TfrmMain::actExitExecute()
 
 void TfrmMain::actCopyExecute()
 {
-    if (FResultText) {
-        // A JSON answer is UTF-8 by definition.
-        QApplication::clipboard()->setText(FromBytes(*FResultText));
-        return;
-    }
+    QApplication::clipboard()->setText(DecodedResult());
+}
+
+QString TfrmMain::DecodedResult() const
+{
+    // A JSON answer is UTF-8 by definition.
+    if (FResultText)
+        return FromBytes(*FResultText);
     // The result keeps the bytes the service sent; read them in the service's own charset.
     QStringDecoder decoder(Selection.FCharset.c_str());
     const QByteArray bytes = QByteArray::fromStdString(FResult);
-    QApplication::clipboard()->setText(decoder.isValid() ? decoder.decode(bytes) : QString::fromUtf8(bytes));
+    return decoder.isValid() ? decoder.decode(bytes) : QString::fromUtf8(bytes);
+}
+
+void TfrmMain::actSpeakTranslationExecute()
+{
+    Speak(HtmlReferencesToText(ToBytes(DecodedResult())), FResultLanguage);
+}
+
+void TfrmMain::actSpeakTextExecute()
+{
+    Speak(MemoText(), ReadingLanguageCode());
+}
+
+void TfrmMain::actSpeakSelectionExecute()
+{
+    if (Speech.Speaking()) {
+        Speak(std::string(), std::string());
+        return;
+    }
+    const std::string text = ToBytes(TDesktopSelection::Text());
+    if (text.empty()) {
+        SetStatusText(NothingSelectedText);
+        return;
+    }
+    const TLanguage* language =
+        Direction.SureLanguage(FTranslator(), Selection.popLanguages.CheckedIndex(), text, UserLanguage());
+    Speak(text, language ? language->Code() : ReadingLanguageCode());
+}
+
+void TfrmMain::Speak(const std::string& Text, const std::string& Language)
+{
+    const std::string said = Speech.Toggle(Text, Language);
+    if (!said.empty())
+        SetStatusText(said);
+}
+
+void TfrmMain::DefaultWWWContextMenu(const QPoint& Position)
+{
+    std::unique_ptr<QMenu> menu(DefaultWWW->createStandardContextMenu(Position));
+    menu->addSeparator();
+    menu->addAction(actSpeakTranslation);
+    menu->addAction(actSpeakText);
+    menu->exec(DefaultWWW->viewport()->mapToGlobal(Position));
 }
 
 void TfrmMain::actRemoveFromStartUpExecute()
@@ -1077,8 +1164,8 @@ void TfrmMain::ScreenReaderRead(const TReadingResult& Result)
     }
     TranslateGestureText(Result.Text);
     if (!Result.Hint.empty()) {
-        FReadingHint = Result.Hint;
-        SetStatusText(FReadingHint);
+        AddRequestNote(Result.Hint);
+        SetStatusText(Result.Hint);
     }
 }
 

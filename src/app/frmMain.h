@@ -5,8 +5,10 @@
 #include "SelectionReplacer.h"
 #include "SentRequests.h"
 #include "ServiceCatalogue.h"
+#include "Speech.h"
 #include "SimpleXml.h"
 #include "StartupRegistration.h"
+#include "TextDirection.h"
 #include "Translation.h"
 #include "TranslatorSelection.h"
 
@@ -67,6 +69,9 @@ public:
     QAction* actStayOnTop = nullptr;
     QAction* actTranslateSelection = nullptr;
     QAction* actTranslateScreen = nullptr;
+    QAction* actSpeakTranslation = nullptr;
+    QAction* actSpeakText = nullptr;
+    QAction* actSpeakSelection = nullptr;
     QAction* actReplaceSelection = nullptr;
     std::vector<QAction*> ActionList1;
 
@@ -123,6 +128,10 @@ public:
     TGlobalShortcuts* GlobalKeys = nullptr;
     // The frozen screen, the area picked on it and its reading.
     TScreenAreaReader* ScreenReader = nullptr;
+    // The language of the gestures' texts and the way they go; detection loads at its first use.
+    TGestureDirection Direction;
+    // Reading text aloud; the speech engine loads at the first command.
+    TSpeech Speech;
     // The translation of a desktop gesture, next to the pointer.
     TResultPopup* Popup = nullptr;
     // Pastes a translation back where the selection was.
@@ -138,9 +147,12 @@ public:
     // The requests whose answers are still to come, each with the way of its own service.
     TSentRequests FSentRequests;
     int32_t FHistoryIndex = 0;
-    // A note of the screen reading (the language it fell back to) that the status line shows
-    // once the translation it came with is done.
-    std::string FReadingHint;
+    // Notes on a request that the status line shows once its translation is done: the detected
+    // direction, the language the screen reading fell back to.
+    std::string FRequestNote;
+    // The language the last request translated into (its pair's target, or source when reversed):
+    // the voice of Speak Translation.
+    std::string FResultLanguage;
     // The window was shown when an area was asked for, and is hidden while it is picked.
     bool FShownBeforeScreenPick = false;
 
@@ -179,9 +191,11 @@ public:
 
     // Translation
     // Origin: where the outcome goes (the pane; the pop-up; pasted back), ReplaceTarget the window
-    // a replace pastes into.
+    // a replace pastes into, PairPosition the translator's pair to use for this request only (-1
+    // for the current one).
     void RequestTranslation(TSimpleXmlElem* Translator, const std::string& Text, bool Reverse,
-                            TRequestOrigin Origin = TRequestOrigin::Window, std::uint32_t ReplaceTarget = 0);
+                            TRequestOrigin Origin = TRequestOrigin::Window, std::uint32_t ReplaceTarget = 0,
+                            int PairPosition = -1);
     // Reads the answer in FileName the way of the service it was sent to, and shows it (or its
     // refusal). Returns false when the answer held no translation; that has been reported then,
     // and the previous result stays. The status code and reason are the download's.
@@ -228,22 +242,32 @@ public:
     void actTranslateSelectionExecute();
     void actReplaceSelectionExecute();
 
-    // Puts Text into memText and translates it from A to B, as Enter does.
+    // Puts Text into memText and translates it as Enter does, the way its language chooses.
     void TranslateText(const std::string& Text);
+    void AddRequestNote(const std::string& Note);
     // Whether the desktop gestures (the selection, the screen area) show their result in the
     // pop-up rather than in the window.
     bool ResultInPopup();
     // A desktop gesture's text: translated into the pop-up at the pointer, or, with the pop-up
     // turned off, in the window as TranslateText does.
     void TranslateGestureText(const std::string& Text);
-    // Shows the pop-up for Text and sends it; Reverse translates the other way.
-    void TranslateInPopup(const std::string& Text, bool Reverse);
+    // Shows the pop-up for Text and sends it the way Choice says.
+    void TranslateInPopup(const std::string& Text, const TDirectionChoice& Choice);
+    // The way a gesture's text goes, from its language.
+    TDirectionChoice GestureDirection(const std::string& Text);
     // A word for the user of a desktop gesture where its result would have gone.
     void SayToGesture(const std::string& Text);
     // The pop-up's buttons.
     void PopupReverse();
     void PopupOpenInWindow();
     void actTranslateScreenExecute();
+    void actSpeakTranslationExecute();
+    void actSpeakTextExecute();
+    void actSpeakSelectionExecute();
+    // Speaks Text in Language, or stops speaking; what cannot be done goes to the status line.
+    void Speak(const std::string& Text, const std::string& Language);
+    // The result pane's context menu: the pane's own entries and the speaking commands.
+    void DefaultWWWContextMenu(const QPoint& Position);
 
     // Event handlers
     void FormShow();
@@ -259,6 +283,9 @@ public:
 
     // The ISO code of the language the current pair translates from.
     std::string ReadingLanguageCode() const;
+
+    // FResult as the user reads it: decoded in the service's charset (UTF-8 for a JSON answer).
+    QString DecodedResult() const;
 
     // The text of memText as bytes, lines joined by CR LF.
     std::string MemoText() const;
@@ -306,8 +333,9 @@ private:
     void CreateGrabber();
     void CreateScreenReader();
     void CreatePopup();
-    // The pop-up's footer: the service and the pair, reversed or not.
-    std::string PopupFooter(bool Reverse) const;
+    // The pop-up's footer: the service and the pair, reversed or not; or the service and Detected,
+    // the way a text's language chose ("Spanish to English (detected)").
+    std::string PopupFooter(bool Reverse, const std::string& Detected = {}) const;
     // Binds the global keys from the settings; a key that cannot be had is said once, in the
     // status line and the tray icon's tooltip.
     void BindGlobalKeys();

@@ -1,6 +1,8 @@
 #include "AboutForm.h"
 #include "AppTexts.h"
 #include "CommandLine.h"
+#include "DetectCommand.h"
+#include "LanguageDetector.h"
 #include "PrintCommand.h"
 #include "QtPlatformChoice.h"
 #include "RemoteCommands.h"
@@ -10,6 +12,7 @@
 #include "SingleInstance.h"
 #include "StartupProbe.h"
 #include "OwnFolder.h"
+#include "UserLanguage.h"
 #include "frmMain.h"
 
 #include <QApplication>
@@ -148,9 +151,16 @@ int main(int argc, char** argv)
     case TCommandLine::cmCheckServices:
         // Answered on the terminal, with no window and no display.
         return CheckServices(ConfigReadName, std::cout);
-    case TCommandLine::cmPrint:
+    case TCommandLine::cmPrint: {
         // No window, no display, no lock: it runs beside a running Parlino and writes no file.
-        return PrintCommand(ConfigReadName, line.Print, std::cin, std::cout, std::cerr, TServiceCall());
+        TLanguageDetector detector;
+        return PrintCommand(ConfigReadName, line.Print, std::cin, std::cout, std::cerr, TServiceCall(), detector,
+                            UserLanguage());
+    }
+    case TCommandLine::cmDetect: {
+        TLanguageDetector detector;
+        return DetectCommand(ConfigReadName, line.Texts, std::cin, std::cout, std::cerr, detector, UserLanguage());
+    }
     case TCommandLine::cmAddService:
         // Needs no window and no display: it only edits config.xml in the working directory.
         return AddServiceCommand(line.Text.toStdString());

@@ -22,6 +22,9 @@ public:
     static constexpr const char* TranslateScreenKey = "TranslateScreenKey";
     static constexpr const char* ResultInPopup = "ResultInPopup";
     static constexpr const char* ReplaceSelectionKey = "ReplaceSelectionKey";
+    static constexpr const char* SpeakSelectionKey = "SpeakSelectionKey";
+    // The user's own language, an ISO 639-1 or 639-3 code; empty for the system locale's.
+    static constexpr const char* MyLanguage = "MyLanguage";
 
     // Never fails: a value that is missing, of another type or unreadable is absent.
     std::optional<TSettingValue> Read(const std::string& Name) const;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Languages.h"
+
 #include <string>
 
 // Which Tesseract language reads a screen area, from the source code of a language pair.

@@ -7,10 +7,11 @@
 #include <QProcessEnvironment>
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 
-// parlino --print, run as a script runs it: no display, a working directory of its own, and a
-// translation service on the loopback server.
+// parlino --print and --detect, run as a script runs them: no display, a working directory of its
+// own, and a translation service on the loopback server.
 
 namespace {
 
@@ -101,10 +102,14 @@ TEST_F(PrintCommandTest, PrintsTheTranslationAsPlainTextWithTheChosenServiceAndP
         std::string Out;
     };
     const Case cases[] = {
-        // The current service with its remembered pair.
-        {{"--print", "Good", "morning"}, "", "/loop?lp=DE_EN&q=Good%20morning", "Guten Morgen\n"},
+        // The current service with its remembered pair (German to English), the way the text's
+        // language says: German goes as the pair is, English the other way, as Reverse sends it.
+        {{"--print", "Guten", "Morgen,", "wie", "geht", "es", "Ihnen?"}, "",
+         "/loop?lp=DE_EN&q=Guten%20Morgen,%20wie%20geht%20es%20Ihnen?", "Guten Morgen\n"},
+        {{"--print", "Good", "morning"}, "", "/loop?lp=EN_DE&q=Good%20morning", "Guten Morgen\n"},
         // No text: standard input, all of it.
-        {{"--print"}, "Good morning\n", "/loop?lp=DE_EN&q=Good%20morning", "Guten Morgen\n"},
+        {{"--print"}, "Good morning\n", "/loop?lp=EN_DE&q=Good%20morning", "Guten Morgen\n"},
+        // Too little to tell: the remembered pair as it is.
         {{"--print"}, "two\nlines\r\n", "/loop?lp=DE_EN&q=two%0Alines", "Guten Morgen\n"},
         {{"--print", "--pair", "en_de", "Hello"}, "", "/loop?lp=EN_DE&q=Hello", "Guten Morgen\n"},
         {{"--print", "--service", "Echo", "Bonjour"}, "", "/echo?lp=FR-IT&q=Bonjour", "Buongiorno\n"},
@@ -202,4 +207,49 @@ TEST_F(PrintCommandTest, WritesNoFileAndTakesNoLockBesideARunningParlino)
     // Whether a default service answers here does not matter; what is left behind does.
     Print({"--print", "Good morning"});
     EXPECT_TRUE(QDir(QString::fromStdString(Dir.File("work"))).isEmpty());
+}
+
+// --detect runs as --print does: no display, no lock, no file written.
+TEST_F(PrintCommandTest, DetectPrintsCodeNameAndWhetherItIsSure)
+{
+    Env.insert("LANG", "C.UTF-8");
+    // As `make run` leaves it: the local engine current, English to Spanish.
+    std::remove(Dir.File("work/config.xml").c_str());
+    ASSERT_EQ(Print({"--add-service", "Apertium"}).ExitCode, 0);
+    const struct {
+        QStringList Arguments;
+        QByteArray Input;
+        int ExitCode;
+        const char* Out;
+    } cases[] = {
+        {{"--detect", "¿Dónde está la estación?"}, "", 0, "es\tSpanish\tsure\n"},
+        {{"--detect", "Moltes", "gràcies"}, "", 0, "ca\tCatalan\tsure\n"},
+        {{"--detect"}, "Le train part à huit heures du matin.\n", 0, "fr\tFrench\tsure\n"},
+        // Portuguese is neither the pair's nor the user's: CLD2 alone tells it.
+        {{"--detect", "o comboio parte às oito da manhã"}, "", 0, "pt\tPortuguese\tsure\n"},
+        // Too short for the hints to be trusted over CLD2 alone.
+        {{"--detect", "Obrigado"}, "", 0, "pt\tPortuguese\tnot sure\n"},
+        {{"--detect", "1234 5678"}, "", 1, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Arguments.join(' ').toStdString());
+        const TRun run = Print(c.Arguments, c.Input);
+        EXPECT_EQ(run.ExitCode, c.ExitCode) << run.Err;
+        EXPECT_EQ(run.Out, c.Out);
+    }
+    EXPECT_EQ(QDir(QString::fromStdString(Dir.File("work"))).entryList(QDir::Files), QStringList{"config.xml"});
+    EXPECT_TRUE(QDir(QString::fromStdString(Dir.File("run"))).isEmpty());
+}
+
+TEST_F(PrintCommandTest, DetectWithoutThePairsHelpFindsACloseNeighbourNotSure)
+{
+    Env.insert("LANG", "C.UTF-8");
+    // The built-in default's pair is English to German: nothing speaks for Spanish over Galician.
+    std::remove(Dir.File("work/config.xml").c_str());
+    const TRun run = Print({"--detect", "¿Dónde está la estación?"});
+    EXPECT_EQ(run.ExitCode, 0);
+    EXPECT_EQ(run.Out, "gl\tGalician\tnot sure\n");
+    // The user's own language counts as a candidate.
+    Env.insert("LANG", "es_ES.UTF-8");
+    EXPECT_EQ(Print({"--detect", "¿Dónde está la estación?"}).Out, "es\tSpanish\tsure\n");
 }

@@ -82,8 +82,10 @@ TEST_F(ResultPopupX11Test, TheKeyShowsTheTranslationAtThePointerAndNotTheWindow)
     const QRect at = w.Popup->frameGeometry();
     EXPECT_NEAR(at.left(), 300 + PopupPointerGap, 3);
     EXPECT_NEAR(at.top(), 200 + PopupPointerGap, 3);
-    // The same request life as the window's: the tray, the history, Look Up and Copy.
-    EXPECT_TRUE(RunEventsUntil([&] { return w.StatusText() == DoneText; }, 10000));
+    // The same request life as the window's: the tray, the history, Look Up and Copy. German
+    // selected while English to German is current went the other way, and the status line says so.
+    EXPECT_TRUE(RunEventsUntil([&] { return w.StatusText() == "German to English (detected)"; }, 10000))
+        << w.StatusText();
     EXPECT_EQ(w.TrayIcon->IconIndex(), 0);
     EXPECT_FALSE(w.TrayIcon->Animated());
     ASSERT_EQ(w.FHistory.size(), 1u);
@@ -190,7 +192,8 @@ TEST_F(ResultPopupOffX11Test, TurnedOffTheWindowShowsTheResultAsBefore)
 {
     TfrmMain& w = StartAway();
     ASSERT_TRUE(X->Key("ctrl+alt+e"));
-    ASSERT_TRUE(RunEventsUntil([&] { return w.StatusText() == DoneText; }, 10000));
+    ASSERT_TRUE(RunEventsUntil([&] { return w.StatusText() == "German to English (detected)"; }, 10000))
+        << w.StatusText();
     EXPECT_TRUE(w.isVisible());
     EXPECT_EQ(w.memText->toPlainText().toStdString(), "Guten Morgen");
     EXPECT_FALSE(w.Popup->isVisible());

@@ -152,7 +152,9 @@ TEST_F(ScreenTranslationX11Test, TheAreaPickedIsReadAndTranslated)
     ASSERT_TRUE(OverlayGone(w));
     EXPECT_TRUE(w.TrayIcon->Animated()) << "the tray is busy while the area is read";
 
-    ASSERT_TRUE(RunEventsUntil([&] { return Server.RequestCount() == 1 && w.StatusText() == "Done."; }, 20000))
+    // English read while English to German is current: the status line says the language was told.
+    ASSERT_TRUE(RunEventsUntil(
+        [&] { return Server.RequestCount() == 1 && w.StatusText() == "English to German (detected)"; }, 20000))
         << w.StatusText();
     EXPECT_EQ(FoldBlanks(QueryOf(Server.Requests()[0])), ScreenTextWords());
     EXPECT_EQ(FoldBlanks(w.memText->toPlainText()), ScreenTextWords());
@@ -170,8 +172,10 @@ TEST_F(ScreenTranslationX11Test, ALanguageWithoutDataIsReadAsEnglishAndSaysWhich
     OpenOverlay(w);
     Drag(Text.LinesOnScreen().adjusted(0, 0, 0, -ScreenTextHeight() / 2));
     ASSERT_TRUE(RunEventsUntil([&] { return Server.RequestCount() == 1 && !w.TrayIcon->Animated(); }, 20000));
-    EXPECT_EQ(Server.Requests()[0].Target.rfind("/tr?lp=DE_EN&q=The%20quick", 0), 0u) << Server.Requests()[0].Target;
-    EXPECT_EQ(w.StatusText(), "Read as English: the package tesseract-ocr-deu adds the language deu.");
+    // Read as English, and being English it goes the other way of German to English.
+    EXPECT_EQ(Server.Requests()[0].Target.rfind("/tr?lp=EN_DE&q=The%20quick", 0), 0u) << Server.Requests()[0].Target;
+    EXPECT_EQ(w.StatusText(), "English to German (detected) Read as English: the package tesseract-ocr-deu adds the "
+                              "language deu.");
 }
 
 TEST_F(ScreenTranslationX11Test, AnAreaWithoutTextSaysSoAndSendsNothing)

@@ -104,6 +104,20 @@ TEST_F(TranslateSelectionX11Test, TheKeySendsThePrimarySelectionWhateverLockKeys
     EXPECT_TRUE(Dialogs.Errors.empty());
 }
 
+TEST_F(TranslateSelectionX11Test, ASpanishSelectionGoesFromSpanishWhileEnglishToSpanishIsCurrent)
+{
+    WriteFileBytes("config.xml", PairsConfig(Server.Url("/t")));
+    ASSERT_TRUE(X->SetPrimary("¿Dónde está la estación?"));
+    TfrmMain& w = StartHidden();
+    ASSERT_TRUE(X->Key("ctrl+alt+e"));
+    ASSERT_TRUE(RunEventsUntil([&] { return Server.RequestCount() >= 1; }, 10000));
+    const std::string target = Server.Requests()[0].Target;
+    EXPECT_NE(target.find("from=spa&to=eng&"), std::string::npos) << target;
+    EXPECT_TRUE(RunEventsUntil([&] { return w.StatusText() == "Spanish to English (detected)"; }, 10000))
+        << w.StatusText();
+    EXPECT_EQ(w.Selection.SelectedPair(), "eng|spa");
+}
+
 TEST_F(TranslateSelectionX11Test, AKeyHeldDownTranslatesOnce)
 {
     ASSERT_TRUE(X->SetPrimary("Guten Morgen"));
@@ -159,7 +173,9 @@ TEST_F(TranslateSelectionX11Test, AKeyHeldByAnotherProgramIsSaidOnceAndTheRestWo
     EXPECT_EQ(WaitForQuery(1), "Guten%20Morgen");
     ASSERT_TRUE(X->Key("ctrl+alt+e"));
     EXPECT_FALSE(Server.WaitForRequests(2, std::chrono::milliseconds(300)));
-    EXPECT_TRUE(RunEventsUntil([&] { return w.StatusText() == DoneText; }, 10000));
+    // German selected while English to German is current: it went the other way, and says so.
+    EXPECT_TRUE(RunEventsUntil([&] { return w.StatusText() == "German to English (detected)"; }, 10000))
+        << w.StatusText();
 }
 
 TEST_F(TranslateSelectionX11Test, TheGrabIsHeldForEveryLockStateAndGoesWithTheWindow)

@@ -62,6 +62,10 @@ TEST_F(TfrmMainTest, CommandTableMatchesTheDesign)
          "Translate the text selected in any program and put the translation in its place.", "", -1},
         {&TfrmMain::actTranslateScreen, "Translate Screen &Area...",
          "Read the text in an area of the screen and translate it.", "", -1},
+        {&TfrmMain::actSpeakTranslation, "Speak Translation", "Read the translation aloud; again to stop.", "", -1},
+        {&TfrmMain::actSpeakText, "Speak Text", "Read the input line aloud; again to stop.", "", -1},
+        {&TfrmMain::actSpeakSelection, "S&peak Selection",
+         "Read the text selected in any program aloud; again to stop.", "", -1},
     };
     ASSERT_EQ(w.ActionList1.size(), std::size(rows));
     for (std::size_t i = 0; i < std::size(rows); ++i) {
@@ -88,7 +92,8 @@ TEST_F(TfrmMainTest, TrayMenuAndToolBarOrder)
                                       w.actStayOnTop, w.actRemoveFromStartUp, nullptr, w.actAbout,
                                       nullptr, w.actExit};
     expected.insert(expected.begin() + 1,
-                    {w.actClipboard, w.actTranslateSelection, w.actReplaceSelection, w.actTranslateScreen});
+                    {w.actClipboard, w.actTranslateSelection, w.actReplaceSelection, w.actTranslateScreen,
+                     w.actSpeakSelection});
     const QList<QAction*> items = w.PopupMenu1->actions();
     ASSERT_EQ(static_cast<std::size_t>(items.size()), expected.size());
     for (std::size_t i = 0; i < expected.size(); ++i) {

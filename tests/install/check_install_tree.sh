@@ -46,6 +46,12 @@ install)
     [ -n "$metainfo" ] || fail "no AppStream metainfo file"
     grep -q '<launchable type="desktop-id">parlino.desktop</launchable>' $metainfo ||
         fail "the metainfo file does not launch parlino.desktop"
+    # The modules opened at first use lie in lib/parlino, where the installed program finds them.
+    for module in libparlino-cld2.so libparlino-speech.so; do
+        [ -f "$prefix/lib/parlino/$module" ] || fail "lib/parlino/$module missing"
+    done
+    told=$(cd "$prefix" && XDG_CONFIG_HOME="$prefix/config" "$prefix/bin/parlino" --detect "The train leaves at eight in the morning")
+    [ "$told" = "$(printf 'en\tEnglish\tsure')" ] || fail "the installed program does not detect with its module: $told"
     echo "install tree complete in $prefix"
     ;;
 desktop)

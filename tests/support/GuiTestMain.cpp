@@ -1,3 +1,5 @@
+#include "BuiltModules.h"
+
 #include <QApplication>
 #include <gtest/gtest.h>
 
@@ -10,5 +12,6 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
     ::testing::InitGoogleTest(&argc, argv);
+    UseBuiltModules();
     return RUN_ALL_TESTS();
 }

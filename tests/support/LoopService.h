@@ -32,3 +32,29 @@ inline std::string Answer(const std::string& Translation)
 {
     return "<html><body>\n<textarea name=q>" + Translation + "</textarea>\n</body></html>\n";
 }
+
+// A service with English-Spanish both ways, Catalan to English and French to Spanish, English to
+// Spanish remembered; its requests carry the pair as "from=spa&to=eng".
+inline std::string PairsConfig(const std::string& Url)
+{
+    return "<?xml version=\"1.0\" encoding=\"windows-1252\"?>\r\n"
+           "<translators>\r\n"
+           " <translator>\r\n"
+           "  <name>Pairs</name>\r\n"
+           "  <selected>1</selected>\r\n"
+           "  <langpair>\r\n"
+           "   <option value=\"eng|spa\">English to Spanish</option>\r\n"
+           "   <option value=\"spa|eng\">Spanish to English</option>\r\n"
+           "   <option value=\"cat|eng\">Catalan to English</option>\r\n"
+           "   <option value=\"fra|spa\">French to Spanish</option>\r\n"
+           "  </langpair>\r\n"
+           "  <sellang>0</sellang>\r\n"
+           "  <charset>UTF-8</charset>\r\n"
+           "  <URL>" + Url + "</URL>\r\n"
+           "  <syntax>from=[FROM];to=[TO];q=[QUERY]</syntax>\r\n"
+           "  <lsep>|</lsep>\r\n"
+           "  <translationstart>textarea name=q</translationstart>\r\n"
+           "  <translationend>/textarea</translationend>\r\n"
+           " </translator>\r\n"
+           "</translators>";
+}

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "BuiltModules.h"
+
 #include <QApplication>
 #include <gtest/gtest.h>
 
@@ -23,5 +25,6 @@ inline int RunTestsWithWidgets(int& argc, char** argv)
     QApplication app(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
     ::testing::InitGoogleTest(&argc, argv);
+    UseBuiltModules();
     return RUN_ALL_TESTS();
 }

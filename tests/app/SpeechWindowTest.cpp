@@ -1,0 +1,92 @@
+#include "AppFixture.h"
+
+#include "LoopService.h"
+#include "SpeechDaemon.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QTest>
+
+#include <fstream>
+
+// The speaking commands of the real window, with the real speech engine.
+
+namespace {
+
+// Whether a library whose file name holds Name is mapped into this process.
+bool Mapped(const std::string& Name)
+{
+    std::ifstream maps("/proc/self/maps");
+    for (std::string line; std::getline(maps, line);)
+        if (line.find(Name) != std::string::npos)
+            return true;
+    return false;
+}
+
+class SpeechWindowTest : public TAppFixture
+{
+protected:
+    void SetUp() override
+    {
+        TAppFixture::SetUp();
+        WriteFileBytes("config.xml", PairsConfig(Server.Url("/t")));
+        Server.SetResponse("/t", TLoopbackResponse::Ok(Answer("Buenos días a todos")));
+        Settings->WriteSettingsFile("Halvark", "Parlino", "[General]\nAskStartup=0\nMyLanguage=en\n");
+    }
+
+    void Translate(TfrmMain& W, const char* Text)
+    {
+        W.memText->setPlainText(QString::fromUtf8(Text));
+        W.actTranslate->trigger();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return W.FResult == "Buenos días a todos"; }, 10000));
+    }
+
+    TLoopbackHttpServer Server;
+};
+
+} // namespace
+
+TEST_F(SpeechWindowTest, TranslationAndTextAreSpokenInTheirLanguages)
+{
+    TSpeechDaemon daemon;
+    if (!daemon.Running())
+        GTEST_SKIP() << daemon.Reason();
+    TfrmMain& w = Start();
+    w.show();
+    // Neither the speech engine nor the detector is loaded by the start.
+    EXPECT_FALSE(Mapped("libQt6TextToSpeech"));
+    EXPECT_FALSE(Mapped("libcld2"));
+    EXPECT_TRUE(w.PopupMenu1->actions().contains(w.actSpeakSelection));
+
+    Translate(w, "Good morning to everybody");
+    w.actSpeakTranslation->trigger();
+    EXPECT_TRUE(Mapped("libQt6TextToSpeech"));
+    EXPECT_EQ(w.Speech.VoiceLocale().substr(0, 2), "es") << w.Speech.VoiceLocale();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !w.Speech.Speaking(); }, 15000));
+
+    w.actSpeakText->trigger();
+    EXPECT_EQ(w.Speech.VoiceLocale().substr(0, 2), "en") << w.Speech.VoiceLocale();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !w.Speech.Speaking(); }, 15000));
+    EXPECT_TRUE(Dialogs.Errors.empty());
+}
+
+TEST_F(SpeechWindowTest, WithoutSpeechDispatcherTheCommandsSayWhyOnceAndTheRestWorks)
+{
+    WithoutSpeechDaemon();
+    TfrmMain& w = Start();
+    w.show();
+    Translate(w, "Good morning to everybody");
+    w.actSpeakTranslation->trigger();
+    const std::string said = w.StatusText();
+    EXPECT_EQ(said.rfind("Cannot speak: ", 0), 0u) << said;
+    w.SetStatusText("");
+    w.actSpeakText->trigger();
+    EXPECT_EQ(w.StatusText(), "") << "said once";
+    EXPECT_TRUE(Dialogs.Errors.empty());
+    // Translating still works.
+    Server.SetResponse("/t", TLoopbackResponse::Ok(Answer("Hola")));
+    w.memText->setPlainText("Hello");
+    w.actTranslate->trigger();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return w.FResult == "Hola"; }, 10000));
+}
