@@ -76,7 +76,10 @@ TEST_F(ResultPopupX11Test, TheKeyShowsTheTranslationAtThePointerAndNotTheWindow)
     ASSERT_TRUE(PressKeyAndWaitForTheTranslation(w));
     EXPECT_EQ(w.Popup->Translation().toStdString(), "Good & morning") << "plain text, references decoded";
     EXPECT_EQ(w.Popup->lblSource->text().toStdString(), "Guten Morgen");
-    EXPECT_EQ(w.Popup->lblFooter->text().toStdString(), "Loop \u00B7 English to German");
+    // The footer names the service and the way the text's language chose; cut to the room the
+    // buttons leave, it is whole in its tooltip.
+    EXPECT_TRUE(w.Popup->lblFooter->toolTip().startsWith(QString::fromUtf8("Loop \u00B7 German to English")))
+        << w.Popup->lblFooter->toolTip().toStdString();
     EXPECT_LE(w.Popup->frameGeometry().width(), TResultPopup::MaxWidth) << "buttons and footer fit its width";
     EXPECT_FALSE(w.isVisible()) << "the main window stays away";
     const QRect at = w.Popup->frameGeometry();
