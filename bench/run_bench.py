@@ -250,25 +250,22 @@ def main():
             print(f"first use: {error}", file=sys.stderr)
             row(label, None, "warm use", None, None, "(reported)", None)
 
-    try:
-        enter, curl_ms = enter_to_result()
-        rows.append(("Enter to result shown, 20 KB", ms(enter), "curl exchange", ms(curl_ms),
-                     f"+{enter - curl_ms:.2f} ms", "<= +5 ms",
-                     "met" if enter - curl_ms <= 5.0 else "NOT met"))
-    except (RuntimeError, OSError, subprocess.SubprocessError) as error:
-        print(f"enter to result: {error}", file=sys.stderr)
-        row("Enter to result shown, 20 KB", None, "curl exchange", None, None, "<= +5 ms", None)
+    def over_curl(label, program, peer_name, limit):
+        """A whole-program time against curl's in the same run, as a difference in ms."""
+        try:
+            ours, curl_ms = enter_to_result(program)
+            rows.append((label, ms(ours), peer_name, ms(curl_ms), f"+{ours - curl_ms:.2f} ms",
+                         f"<= +{limit:g} ms", "met" if ours - curl_ms <= limit else "NOT met"))
+        except (RuntimeError, OSError, subprocess.SubprocessError) as error:
+            print(f"{label}: {error}", file=sys.stderr)
+            row(label, None, peer_name, None, None, f"<= +{limit:g} ms", None)
 
+    over_curl("Enter to result shown, 20 KB", "enter_to_result", "curl exchange", 5.0)
     # The same through the catalogue's Apertium service and the real local engine, against curl
     # sending the window's request to that engine.
-    label = "Enter to result shown, Apertium"
-    try:
-        enter, curl_ms = enter_to_result("enter_to_apertium")
-        rows.append((label, ms(enter), "curl, same request", ms(curl_ms), f"+{enter - curl_ms:.2f} ms",
-                     "<= +5 ms", "met" if enter - curl_ms <= 5.0 else "NOT met"))
-    except (RuntimeError, OSError, subprocess.SubprocessError) as error:
-        print(f"enter to result, Apertium: {error}", file=sys.stderr)
-        row(label, None, "curl, same request", None, None, "<= +5 ms", None)
+    over_curl("Enter to result shown, Apertium", "enter_to_apertium", "curl, same request", 5.0)
+    # The selection key on a private X server to the translation painted in the pop-up.
+    over_curl("Selection key to pop-up painted, 20 KB", "selection_to_popup", "curl exchange", 10.0)
 
     header = ("Figure", "Ours", "Peer", "Peer's", "Ratio", "Goal", "Goal met")
     widths = [max(len(str(r[i])) for r in rows + [header]) for i in range(len(header))]

@@ -1,6 +1,7 @@
 #pragma once
 
-// What the Enter-to-result programs share: the median of their runs and curl's own measure.
+// What the Enter-to-result programs share: the answer page, the median of their runs and curl's
+// own measure.
 
 #include <QEventLoop>
 #include <QTimer>
@@ -10,6 +11,22 @@
 #include <cstdlib>
 #include <string>
 #include <vector>
+
+// An answer page of the usual shape, about 20 KB: markup with hidden fields around one textarea
+// that holds Translation.
+inline std::string AnswerPage(const std::string& Translation)
+{
+    constexpr std::size_t PageSize = 20u << 10;
+    std::string Page = "<html><head><title>Translation</title></head><body>\n";
+    const std::string Row = "<div class=\"row\"><span>Some prose between tags</span> "
+                            "<input type=\"hidden\" name=\"x\" value=\"y\"></div>\n";
+    while (Page.size() < PageSize / 2)
+        Page += Row;
+    Page += "<textarea name=q>" + Translation + "</textarea>\n";
+    while (Page.size() < PageSize)
+        Page += Row;
+    return Page + "</body></html>\n";
+}
 
 inline double Median(std::vector<double> Values)
 {
@@ -31,6 +48,25 @@ inline double CurlMilliseconds(const std::string& Url, const std::string& Argume
     if (pclose(Pipe) != 0 || !Read)
         return -1;
     return std::strtod(Line, nullptr) * 1000.0;
+}
+
+// The median of curl's measure over Runs exchanges after WarmUp unmeasured ones; -1 (and a word
+// on standard error) when curl fails.
+inline double CurlMedianMilliseconds(const std::string& Url, int Runs, int WarmUp)
+{
+    std::vector<double> Curl;
+    for (int Run = 0; Run < WarmUp + Runs; ++Run)
+    {
+        const double Ms = CurlMilliseconds(Url);
+        if (Ms < 0)
+        {
+            std::fprintf(stderr, "curl failed (is the curl tool installed?)\n");
+            return -1;
+        }
+        if (Run >= WarmUp)
+            Curl.push_back(Ms);
+    }
+    return Median(Curl);
 }
 
 // Waits for the result as the program waits for a user: asleep in the event loop until an event

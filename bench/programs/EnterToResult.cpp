@@ -24,22 +24,7 @@
 namespace
 {
 
-constexpr std::size_t PageSize = 20u << 10;
 const char* const Translation = "Guten Morgen";
-
-// An answer page of the usual shape: markup with hidden fields around one textarea.
-std::string AnswerPage()
-{
-    std::string Page = "<html><head><title>Translation</title></head><body>\n";
-    const std::string Row = "<div class=\"row\"><span>Some prose between tags</span> "
-                            "<input type=\"hidden\" name=\"x\" value=\"y\"></div>\n";
-    while (Page.size() < PageSize / 2)
-        Page += Row;
-    Page += std::string("<textarea name=q>") + Translation + "</textarea>\n";
-    while (Page.size() < PageSize)
-        Page += Row;
-    return Page + "</body></html>\n";
-}
 
 } // namespace
 
@@ -55,7 +40,7 @@ int main(int argc, char** argv)
     TTempDir Work;
     TWorkingDir Cwd(Work.Path());
     TLoopbackHttpServer Server;
-    Server.SetResponse("/tr", TLoopbackResponse::Ok(AnswerPage()));
+    Server.SetResponse("/tr", TLoopbackResponse::Ok(AnswerPage(Translation)));
     WriteFileBytes("config.xml", LoopConfig(Server.Url("/tr")));
 
     TScriptedDialogs Dialogs;
@@ -93,19 +78,9 @@ int main(int argc, char** argv)
             Enter.push_back(std::chrono::duration<double, std::milli>(ShownAt - Start).count());
     }
 
-    const std::string Url = Server.Url("/tr?lp=EN_DE&q=Good%20morning");
-    std::vector<double> Curl;
-    for (int Run = 0; Run < WarmUp + Runs; ++Run)
-    {
-        const double Ms = CurlMilliseconds(Url);
-        if (Ms < 0)
-        {
-            std::fprintf(stderr, "curl failed (is the curl tool installed?)\n");
-            return 1;
-        }
-        if (Run >= WarmUp)
-            Curl.push_back(Ms);
-    }
-    std::printf("enter_ms %.3f curl_ms %.3f runs %d\n", Median(Enter), Median(Curl), Runs);
+    const double Curl = CurlMedianMilliseconds(Server.Url("/tr?lp=EN_DE&q=Good%20morning"), Runs, WarmUp);
+    if (Curl < 0)
+        return 1;
+    std::printf("enter_ms %.3f curl_ms %.3f runs %d\n", Median(Enter), Curl, Runs);
     return 0;
 }

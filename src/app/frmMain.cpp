@@ -451,6 +451,8 @@ void TfrmMain::CreatePopup()
     Popup->OnOpenInWindow = [this] { PopupOpenInWindow(); };
     Popup->GlobalCommands = {actTranslateSelection, actReplaceSelection, actTranslateScreen};
     Replacer = new TSelectionReplacer(this);
+    Replacer->SetGuard([this](const std::function<void()>& Fn) { Guarded(Fn); });
+    Replacer->OnDone = [this](TSelectionReplacer::TOutcome Outcome) { ReplaceDone(Outcome); };
 }
 
 void TfrmMain::BindGlobalKeys()
@@ -930,21 +932,20 @@ void TfrmMain::actReplaceSelectionExecute()
 
 void TfrmMain::ReplaceWithTranslation(const TSentRequest& Request, const std::string& Translation)
 {
-    const QString footer = FromBytes(PopupFooter(false));
     if (Translation.empty()) {
-        Popup->ShowAtPointer(QString(), footer, QString::fromUtf8(NoTranslationText));
+        Popup->ShowAtPointer(QString(), FromBytes(PopupFooter(false)), QString::fromUtf8(NoTranslationText));
         return;
     }
-    switch (Replacer->Replace(FromBytes(Translation), Request.ReplaceTarget)) {
-    case TSelectionReplacer::roPasted:
-        break;
-    case TSelectionReplacer::roFocusMoved:
-        Popup->ShowAtPointer(QString(), footer, QString::fromUtf8(FocusMovedText));
-        break;
-    case TSelectionReplacer::roClipboardOnly:
-        Popup->ShowAtPointer(QString(), footer, QString::fromUtf8(OnClipboardText));
-        break;
-    }
+    Replacer->Replace(FromBytes(Translation), Request.ReplaceTarget);
+}
+
+void TfrmMain::ReplaceDone(TSelectionReplacer::TOutcome Outcome)
+{
+    const char* message = Outcome == TSelectionReplacer::roFocusMoved      ? FocusMovedText
+                          : Outcome == TSelectionReplacer::roClipboardOnly ? OnClipboardText
+                                                                           : nullptr;
+    if (message)
+        Popup->ShowAtPointer(QString(), FromBytes(PopupFooter(false)), QString::fromUtf8(message));
 }
 
 void TfrmMain::SayToGesture(const std::string& Text)
@@ -966,7 +967,7 @@ std::string TfrmMain::PopupFooter(bool Reverse, const std::string& Detected) con
     if (!Detected.empty())
         return footer + " \xC2\xB7 " + Detected;
     if (Selection.popLanguages.IsValidIndex(pair))
-        footer += " \xC2\xB7 " + Selection.popLanguages.Caption(pair);
+        footer += " \xC2\xB7 " + TTranslatorSelection::LabelOfCaption(Selection.popLanguages.Caption(pair));
     return Reverse ? footer + " (reversed)" : footer;
 }
 

@@ -3,6 +3,7 @@
 #include "ErrorGuard.h"
 #include "MadeOnFirstUse.h"
 #include "MultiHttpGrabber.h"
+#include "SelectionReplacer.h"
 #include "SentRequests.h"
 #include "ServiceCatalogue.h"
 #include "Speech.h"
@@ -40,7 +41,6 @@ class TaboutForm;
 class TGlobalShortcuts;
 class TScreenAreaReader;
 class TResultPopup;
-class TSelectionReplacer;
 struct TReadingResult;
 
 // The main window: owns every component and all program state, and wires events to the layers
@@ -210,6 +210,8 @@ public:
                             TRequestOrigin Origin = TRequestOrigin::Window);
     // A replace's translation, pasted where the selection was, or said where it went instead.
     void ReplaceWithTranslation(const TSentRequest& Request, const std::string& Translation);
+    // What the pop-up says when the translation could not be pasted.
+    void ReplaceDone(TSelectionReplacer::TOutcome Outcome);
     // Grabber events
     void GrabberResolvedName(TMultiHttpGrabber* Sender, int32_t UserData, const std::string& Url,
                              const std::string& Name);

@@ -210,6 +210,15 @@ std::string TTranslatorSelection::LanguageOfCaption(const std::string& caption)
     return UpperCaseAZ(caption.substr(open + 1, close - open - 1));
 }
 
+std::string TTranslatorSelection::LabelOfCaption(const std::string& Caption)
+{
+    const std::size_t start = Caption.find(". ");
+    const std::size_t end = Caption.rfind(" [");
+    if (start == std::string::npos || end == std::string::npos || end < start + 2 || Caption.back() != ']')
+        return Caption;
+    return Caption.substr(start + 2, end - start - 2);
+}
+
 std::string TTranslatorSelection::LangPairCaption(int Position, const std::string& Label,
                                                   const std::string& Code)
 {

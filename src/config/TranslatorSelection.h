@@ -77,6 +77,9 @@ public:
     static std::string PairLanguage(const TSimpleXmlElem* Translator, int Position);
     // The upper-cased text between the first "[" and the first "]" of a language menu caption.
     static std::string LanguageOfCaption(const std::string& Caption);
+    // The label of a language menu caption, without its position and code; the caption as it is
+    // when it has not that shape.
+    static std::string LabelOfCaption(const std::string& Caption);
 
     // The language menu caption of the pair at Position: its position as at least two upper-case
     // hexadecimal digits, ". ", the label, " [", the code, "]".

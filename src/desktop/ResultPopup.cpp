@@ -85,6 +85,7 @@ TResultPopup::TResultPopup(QWidget* Parent)
 
     auto* footer = new QHBoxLayout;
     footer->setContentsMargins(0, 0, 0, 0);
+    footer->setSpacing(FooterSpacing);
     footer->addWidget(lblFooter, 1);
     for (QToolButton* button : {btnCopy, btnReverse, btnOpen, btnClose})
         footer->addWidget(button);
@@ -119,7 +120,7 @@ void TResultPopup::ShowAtPointer(const QString& Source, const QString& Footer, c
     const QString firstLine = Source.section(QLatin1Char('\n'), 0, 0).trimmed();
     lblSource->setText(lblSource->fontMetrics().elidedText(firstLine, Qt::ElideRight, MaxWidth - 16));
     lblSource->setVisible(!firstLine.isEmpty());
-    lblFooter->setText(Footer);
+    SetFooter(Footer);
     SetBody(Message, false);
     PlaceAtPointer();
     show();
@@ -130,13 +131,25 @@ void TResultPopup::ShowAtPointer(const QString& Source, const QString& Footer, c
 void TResultPopup::ShowTranslation(const QString& Text, const QString& Footer)
 {
     if (!Footer.isNull())
-        lblFooter->setText(Footer);
+        SetFooter(Footer);
     SetBody(Text, true);
 }
 
 void TResultPopup::ShowMessage(const QString& Message)
 {
     SetBody(Message, false);
+}
+
+void TResultPopup::SetFooter(const QString& Footer)
+{
+    // Cut to the room the buttons leave, so that a long pair name does not widen the pop-up past
+    // its limit; the whole of it is the tooltip.
+    const QMargins margins = layout()->contentsMargins();
+    int room = MaxWidth - margins.left() - margins.right() - 2 * frameWidth();
+    for (const QToolButton* button : {btnCopy, btnReverse, btnOpen, btnClose})
+        room -= button->sizeHint().width() + FooterSpacing;
+    lblFooter->setText(lblFooter->fontMetrics().elidedText(Footer, Qt::ElideRight, std::max(0, room)));
+    lblFooter->setToolTip(Footer);
 }
 
 void TResultPopup::SetBody(const QString& Text, bool IsTranslation)

@@ -67,6 +67,7 @@ public:
     QToolButton* btnClose = nullptr;
 
     static constexpr int MaxWidth = 480;
+    static constexpr int FooterSpacing = 4;
 
 protected:
     void keyPressEvent(QKeyEvent* Event) override;
@@ -74,6 +75,7 @@ protected:
 
 private:
     void SetBody(const QString& Text, bool IsTranslation);
+    void SetFooter(const QString& Footer);
     // Sizes the pop-up to its content within its limits and puts it next to the pointer.
     void PlaceAtPointer();
     void Run(const std::function<void()>& Fn);

@@ -20,17 +20,31 @@ constexpr xcb_keysym_t KeysymInsert = 0xff63;
 
 } // namespace
 
-TSelectionReplacer::TSelectionReplacer(QObject* Parent) : QObject(Parent), FRestore(new QTimer(this))
+TSelectionReplacer::TSelectionReplacer(QObject* Parent)
+    : QObject(Parent), FRestore(new QTimer(this)), FKeyPoll(new QTimer(this))
 {
     FRestore->setSingleShot(true);
     FRestore->setInterval(RestoreDelayMs);
     connect(FRestore, &QTimer::timeout, this, [this] {
-        FRestorePending = false;
-        // An earlier clipboard without text (a picture, nothing) keeps the translation rather
-        // than being emptied.
-        if (!FEarlier.isEmpty())
-            QGuiApplication::clipboard()->setText(FEarlier, QClipboard::Clipboard);
+        Run([this] {
+            FRestorePending = false;
+            // An earlier clipboard without text (a picture, nothing) keeps the translation rather
+            // than being emptied.
+            if (!FEarlier.isEmpty())
+                QGuiApplication::clipboard()->setText(FEarlier, QClipboard::Clipboard);
+        });
     });
+    FKeyPoll->setSingleShot(true);
+    FKeyPoll->setInterval(KeyReleasePollMs);
+    connect(FKeyPoll, &QTimer::timeout, this, [this] { Run([this] { PasteWhenReleased(); }); });
+}
+
+void TSelectionReplacer::Run(const std::function<void()>& Fn)
+{
+    if (FGuard)
+        FGuard(Fn);
+    else
+        Fn();
 }
 
 QString TSelectionReplacer::SelectedText()
@@ -52,24 +66,67 @@ std::uint32_t TSelectionReplacer::FocusedWindow()
     return reply ? reply->focus : 0;
 }
 
-TSelectionReplacer::TOutcome TSelectionReplacer::Replace(const QString& Text, std::uint32_t Target)
+void TSelectionReplacer::Replace(const QString& Text, std::uint32_t Target)
 {
     QClipboard* clipboard = QGuiApplication::clipboard();
     // A replace that follows another before its restore keeps the text from before both.
     if (!FRestorePending)
         FEarlier = clipboard->text(QClipboard::Clipboard);
+    FRestore->stop();
+    FRestorePending = true;
     clipboard->setText(Text, QClipboard::Clipboard);
     if (clipboard->supportsSelection())
         clipboard->setText(Text, QClipboard::Selection);
-    if (Target == 0)
-        return roClipboardOnly;
-    if (FocusedWindow() != Target)
-        return roFocusMoved;
-    if (!PressPasteKey())
-        return roClipboardOnly;
-    FRestorePending = true;
-    FRestore->start();
-    return roPasted;
+    FTarget = Target;
+    FPolls = 0;
+    FKeyPoll->stop();
+    if (Target == 0) {
+        Finish(roClipboardOnly);
+        return;
+    }
+    PasteWhenReleased();
+}
+
+void TSelectionReplacer::PasteWhenReleased()
+{
+    const bool held = ModifiersHeld();
+    if (held && FPolls++ < KeyReleaseWaitMs / KeyReleasePollMs) {
+        FKeyPoll->start();
+        return;
+    }
+    // The focus is looked at only now: the user may have gone to another window while waiting.
+    if (held)
+        Finish(roClipboardOnly);
+    else if (FocusedWindow() != FTarget)
+        Finish(roFocusMoved);
+    else if (!PressPasteKey())
+        Finish(roClipboardOnly);
+    else {
+        FRestore->start();
+        Finish(roPasted);
+    }
+}
+
+void TSelectionReplacer::Finish(TOutcome Outcome)
+{
+    // Not pasted: the translation stays on the clipboard for the user to paste.
+    if (Outcome != roPasted)
+        FRestorePending = false;
+    if (OnDone)
+        OnDone(Outcome);
+}
+
+bool TSelectionReplacer::ModifiersHeld()
+{
+    xcb_connection_t* connection = TX11KeyGrab::ApplicationConnection();
+    if (!connection)
+        return false;
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+    std::unique_ptr<xcb_query_pointer_reply_t, decltype(&std::free)> reply(
+        xcb_query_pointer_reply(connection, xcb_query_pointer(connection, root), nullptr), &std::free);
+    // Shift, Control, Alt (Mod1) and Super (Mod4); the lock keys are states, not keys held.
+    constexpr std::uint16_t held = XCB_MOD_MASK_SHIFT | XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_1 | XCB_MOD_MASK_4;
+    return reply && (reply->mask & held) != 0;
 }
 
 bool TSelectionReplacer::PressPasteKey()

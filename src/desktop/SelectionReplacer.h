@@ -4,6 +4,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 
 class QTimer;
 
@@ -25,21 +26,44 @@ public:
         roClipboardOnly // no way to type here: the text is on the clipboard
     };
 
+    // Runs one piece of event handling and deals with whatever it throws; the paste that waits
+    // for the keys and the clipboard's restore reach the owner through it.
+    using TGuard = std::function<void(const std::function<void()>& Fn)>;
+    void SetGuard(TGuard Guard) { FGuard = std::move(Guard); }
+
     // The text the command takes: the primary selection alone (a copied text is no selection).
     static QString SelectedText();
     // The window that has the keyboard focus now; 0 where that cannot be known.
     static std::uint32_t FocusedWindow();
 
-    TOutcome Replace(const QString& Text, std::uint32_t Target);
+    // Puts Text on the clipboard and pastes it into Target once the user has let go of the
+    // modifiers (a Shift+Insert with Ctrl and Alt still down pastes nothing); OnDone then tells
+    // how it went, at once when nothing is held. A replace that comes while another waits takes
+    // its place.
+    void Replace(const QString& Text, std::uint32_t Target);
+    std::function<void(TOutcome Outcome)> OnDone;
 
     // How long after the paste the clipboard's earlier text comes back, in milliseconds: the
     // pasting program reads the clipboard from us meanwhile.
     static constexpr int RestoreDelayMs = 800;
+    // How long the paste waits for the modifiers' release before it leaves the text on the
+    // clipboard, and how often it looks, in milliseconds.
+    static constexpr int KeyReleaseWaitMs = 5000;
+    static constexpr int KeyReleasePollMs = 10;
 
 private:
+    void PasteWhenReleased();
+    void Finish(TOutcome Outcome);
+    void Run(const std::function<void()>& Fn);
+    static bool ModifiersHeld();
     static bool PressPasteKey();
 
     QTimer* FRestore;
+    QTimer* FKeyPoll;
+    TGuard FGuard;
     QString FEarlier;
+    // The clipboard holds a translation of ours and its earlier text waits to come back.
     bool FRestorePending = false;
+    std::uint32_t FTarget = 0;
+    int FPolls = 0;
 };

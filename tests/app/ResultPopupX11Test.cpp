@@ -14,6 +14,7 @@
 #include <QClipboard>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QScreen>
 #include <QToolButton>
 
@@ -54,6 +55,14 @@ protected:
                RunEventsUntil([&] { return W.Popup->isVisible() && !W.Popup->Translation().isEmpty(); }, 10000);
     }
 
+    static TLoopbackResponse Unavailable()
+    {
+        TLoopbackResponse refused = TLoopbackResponse::Ok("");
+        refused.Status = 503;
+        refused.Reason = "Service Unavailable";
+        return refused;
+    }
+
     std::string ExtraSettings;
     TXServer* X = nullptr;
     TLoopbackHttpServer Server;
@@ -67,7 +76,11 @@ TEST_F(ResultPopupX11Test, TheKeyShowsTheTranslationAtThePointerAndNotTheWindow)
     ASSERT_TRUE(PressKeyAndWaitForTheTranslation(w));
     EXPECT_EQ(w.Popup->Translation().toStdString(), "Good & morning") << "plain text, references decoded";
     EXPECT_EQ(w.Popup->lblSource->text().toStdString(), "Guten Morgen");
-    EXPECT_TRUE(w.Popup->lblFooter->text().startsWith("Loop")) << w.Popup->lblFooter->text().toStdString();
+    // The footer names the service and the way the text's language chose; cut to the room the
+    // buttons leave, it is whole in its tooltip.
+    EXPECT_TRUE(w.Popup->lblFooter->toolTip().startsWith(QString::fromUtf8("Loop \u00B7 German to English")))
+        << w.Popup->lblFooter->toolTip().toStdString();
+    EXPECT_LE(w.Popup->frameGeometry().width(), TResultPopup::MaxWidth) << "buttons and footer fit its width";
     EXPECT_FALSE(w.isVisible()) << "the main window stays away";
     const QRect at = w.Popup->frameGeometry();
     EXPECT_NEAR(at.left(), 300 + PopupPointerGap, 3);
@@ -132,10 +145,7 @@ TEST_F(ResultPopupX11Test, AClickOutsideOrASecondGestureReusesOrClosesIt)
 
 TEST_F(ResultPopupX11Test, AnErrorShowsInThePopupAndNoBoxOpens)
 {
-    TLoopbackResponse refused = TLoopbackResponse::Ok("");
-    refused.Status = 503;
-    refused.Reason = "Service Unavailable";
-    Server.SetResponse("/t", refused);
+    Server.SetResponse("/t", Unavailable());
     TfrmMain& w = StartAway();
     ASSERT_TRUE(X->Key("ctrl+alt+e"));
     ASSERT_TRUE(RunEventsUntil([&] { return w.StatusText() == "Error: 503 Service Unavailable"; }, 10000))
@@ -190,4 +200,139 @@ TEST_F(ResultPopupOffX11Test, TurnedOffTheWindowShowsTheResultAsBefore)
     EXPECT_TRUE(w.isVisible());
     EXPECT_EQ(w.memText->toPlainText().toStdString(), "Guten Morgen");
     EXPECT_FALSE(w.Popup->isVisible());
+}
+
+namespace {
+
+// Another program the user works in, on the test's X server: a text field holding "Guten Morgen
+// Welt" with "Morgen" selected (so the primary selection), and the keyboard focus, given
+// explicitly since no window manager runs there.
+class TTextField
+{
+public:
+    explicit TTextField(TXServer& X) : FX(X)
+    {
+        QObject::connect(&FProgram, &QProcess::readyReadStandardOutput, [this] {
+            while (FProgram.canReadLine())
+                FText = QString::fromUtf8(FProgram.readLine()).chopped(1);
+        });
+        FProgram.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        FProgram.start(QStringLiteral(TEXT_FIELD_PROGRAM), {Title, QStringLiteral("Guten Morgen Welt"), QStringLiteral("Morgen")});
+    }
+    ~TTextField()
+    {
+        FProgram.kill();
+        FProgram.waitForFinished(5000);
+    }
+
+    // Waits for the field, then gives it the focus; the pointer goes over it, so that a key sent
+    // to no window in particular would land there too.
+    bool Focus()
+    {
+        return RunEventsUntil([this] { return !FText.isEmpty(); }, 10000) &&
+               FX.Xdotool({"search", "--sync", "--name", Title.toStdString(), "windowfocus", "--sync", "mousemove",
+                           "--window", "%1", "20", "10"});
+    }
+    // The field's text as the program last reported it.
+    QString Text() const { return FText; }
+
+    const QString Title = QStringLiteral("Parlino test field");
+
+private:
+    TXServer& FX;
+    QProcess FProgram;
+    QString FText;
+};
+
+class ReplaceSelectionX11Test : public ResultPopupX11Test
+{
+protected:
+    void SetUp() override
+    {
+        ResultPopupX11Test::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        Server.SetResponse("/t", TLoopbackResponse::Ok(Answer("morning")));
+        ASSERT_TRUE(X->SetClipboard("earlier text"));
+        Field = std::make_unique<TTextField>(*X);
+    }
+
+    void TearDown() override
+    {
+        Field.reset();
+        ResultPopupX11Test::TearDown();
+    }
+
+    TfrmMain& StartInField()
+    {
+        TfrmMain& w = StartAway();
+        EXPECT_TRUE(Field->Focus());
+        return w;
+    }
+
+    std::unique_ptr<TTextField> Field;
+};
+
+} // namespace
+
+TEST_F(ReplaceSelectionX11Test, TheTranslationTakesTheWordsPlaceAndTheClipboardComesBack)
+{
+    TfrmMain& w = StartInField();
+    // The user holds the key down a while after the answer came: the paste waits for the
+    // modifiers' release, since Ctrl+Alt+Shift+Insert pastes nothing.
+    ASSERT_TRUE(X->Xdotool({"keydown", "ctrl+alt+y"}));
+    ASSERT_TRUE(RunEventsUntil([&] { return w.StatusText() == DoneText; }, 10000));
+    EXPECT_EQ(Server.Requests()[0].Target, "/t?lp=EN_DE&q=Morgen");
+    RunEventsUntil([] { return false; }, 200);
+    ASSERT_TRUE(X->Xdotool({"keyup", "y"}));
+    ASSERT_TRUE(X->Xdotool({"keyup", "ctrl+alt"}));
+
+    EXPECT_TRUE(RunEventsUntil([&] { return Field->Text() == "Guten morning Welt"; }, 10000)) << Field->Text().toStdString();
+    EXPECT_TRUE(RunEventsUntil([] { return QApplication::clipboard()->text() == "earlier text"; }, 5000))
+        << QApplication::clipboard()->text().toStdString();
+    EXPECT_FALSE(w.Popup->isVisible()) << "a paste that worked needs no word";
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_TRUE(Dialogs.Errors.empty());
+}
+
+TEST_F(ReplaceSelectionX11Test, TheFocusMovedMeanwhileNothingIsPasted)
+{
+    TLoopbackResponse held = TLoopbackResponse::StallMidBody(Answer("morning"), Answer("morning").size());
+    // The answer ends with the connection, once it is released.
+    held.SendContentLength = false;
+    Server.SetResponse("/t", held);
+    TfrmMain& w = StartInField();
+    ASSERT_TRUE(X->Key("ctrl+alt+y"));
+    ASSERT_TRUE(RunEventsUntil([&] { return Server.StalledCount() == 1; }, 10000));
+    // The keyboard goes to no window in particular; the pointer stays over the field, where a
+    // paste sent all the same would land.
+    TXKeyHolder::FocusRoot(X->Display());
+    Server.ReleaseStalls();
+
+    ASSERT_TRUE(RunEventsUntil([&] { return w.Popup->isVisible(); }, 10000));
+    EXPECT_EQ(w.Popup->memTranslation->toPlainText(), FocusMovedText);
+    EXPECT_EQ(QApplication::clipboard()->text(), "morning");
+    RunEventsUntil([] { return false; }, 300);
+    EXPECT_EQ(Field->Text(), "Guten Morgen Welt");
+}
+
+TEST_F(ReplaceSelectionX11Test, NothingSelectedOrAFailedRequestPastesNothing)
+{
+    Server.SetResponse("/t", Unavailable());
+    TfrmMain& w = StartInField();
+    ASSERT_TRUE(X->Key("ctrl+alt+y"));
+    ASSERT_TRUE(RunEventsUntil([&] { return w.Popup->isVisible(); }, 10000));
+    EXPECT_EQ(w.Popup->memTranslation->toPlainText(), "503 Service Unavailable");
+    EXPECT_TRUE(Dialogs.Errors.empty());
+    ASSERT_TRUE(X->Key("Escape"));
+    ASSERT_TRUE(RunEventsUntil([&] { return !w.Popup->isVisible(); }, 5000));
+
+    ASSERT_TRUE(X->SetPrimary(""));
+    ASSERT_TRUE(Field->Focus());
+    ASSERT_TRUE(X->Key("ctrl+alt+y"));
+    ASSERT_TRUE(RunEventsUntil([&] { return w.Popup->isVisible(); }, 5000));
+    EXPECT_EQ(w.Popup->memTranslation->toPlainText(), NothingSelectedText);
+    EXPECT_EQ(Server.RequestCount(), 1u) << "nothing sent for nothing selected";
+    EXPECT_EQ(Field->Text(), "Guten Morgen Welt");
+    EXPECT_EQ(QApplication::clipboard()->text(), "earlier text");
 }

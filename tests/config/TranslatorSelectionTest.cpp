@@ -292,3 +292,21 @@ TEST(LangPairCaptionTest, PositionIsAtLeastTwoUpperCaseHexDigits)
     for (const Case& c : cases)
         EXPECT_EQ(c.Caption, TTranslatorSelection::LangPairCaption(c.Position, "L", "c"));
 }
+
+TEST(LangPairCaptionTest, TheLabelComesBackWithoutPositionAndCode)
+{
+    struct Case
+    {
+        const char* Caption;
+        const char* Label;
+    };
+    const Case cases[] = {
+        {"00. English to German [en_de]", "English to German"},
+        {"1A. Dr. No [x] to Spanish [a|b]", "Dr. No [x] to Spanish"},
+        {"00.  [c]", ""},
+        {"not a caption", "not a caption"},
+        {"00. open [c", "00. open [c"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.Label, TTranslatorSelection::LabelOfCaption(c.Caption)) << c.Caption;
+}
