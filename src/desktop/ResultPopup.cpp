@@ -97,7 +97,13 @@ TResultPopup::TResultPopup(QWidget* Parent)
     layout->addWidget(memTranslation, 1);
     layout->addLayout(footer);
 
-    PointerPosition = [] { return std::optional<TPopupPoint>(TPopupPoint{QCursor::pos().x(), QCursor::pos().y()}); };
+    PointerPosition = [] {
+        // A native Wayland program learns the pointer only over its own windows: the position
+        // is unknown there, and the pop-up goes to the top centre.
+        if (QGuiApplication::platformName() == QLatin1String("wayland"))
+            return std::optional<TPopupPoint>();
+        return std::optional<TPopupPoint>(TPopupPoint{QCursor::pos().x(), QCursor::pos().y()});
+    };
 }
 
 void TResultPopup::Run(const std::function<void()>& Fn)
