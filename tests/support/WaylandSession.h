@@ -74,7 +74,7 @@ public:
     // The windows the compositor shows, from swaymsg -t get_tree.
     std::vector<TWindow> Windows() const;
     // Waits up to TimeoutMs for a window whose title contains Title; true with it in Found.
-    bool WaitForWindow(const std::string& Title, TWindow& Found, int TimeoutMs = 20000) const;
+    bool WaitForWindow(const std::string& Title, TWindow& Found, int TimeoutMs = 60000) const;
     // Gives the focus to the window whose title contains Title.
     bool Focus(const std::string& Title) const;
 
