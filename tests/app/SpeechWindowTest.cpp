@@ -1,3 +1,4 @@
+#include "SanitizedBuild.h"
 #include "AppFixture.h"
 
 #include "LoopService.h"

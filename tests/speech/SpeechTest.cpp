@@ -1,3 +1,4 @@
+#include "SanitizedBuild.h"
 #include "BuiltModules.h"
 #include "Speech.h"
 #include "SpeechDaemon.h"

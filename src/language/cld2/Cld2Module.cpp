@@ -13,7 +13,8 @@ extern "C" __attribute__((visibility("default"))) int ParlinoCld2Guess(const cha
 {
     CLD2::CLDHints hints = {Hints && *Hints ? Hints : nullptr, nullptr, CLD2::UNKNOWN_ENCODING,
                             CLD2::UNKNOWN_LANGUAGE};
-    CLD2::Language languages[3];
+    // A text that is not UTF-8 throughout returns before anything is filled in.
+    CLD2::Language languages[3] = {CLD2::UNKNOWN_LANGUAGE, CLD2::UNKNOWN_LANGUAGE, CLD2::UNKNOWN_LANGUAGE};
     int percents[3] = {};
     double scores[3] = {};
     int textBytes = 0;
