@@ -1,6 +1,5 @@
 // Telling the language of a selection once the detector is loaded: what a gesture adds before its
 // request goes out.
-#include "BuiltModules.h"
 #include "LanguageDetector.h"
 
 #include <benchmark/benchmark.h>
@@ -25,7 +24,6 @@ std::string SpanishText(std::size_t Length)
 
 void BM_DetectLanguage(benchmark::State& State)
 {
-    UseBuiltModules();
     const std::string text = SpanishText(static_cast<std::size_t>(State.range(0)));
     const std::vector<std::string> candidates = {"eng", "spa", "en"};
     TLanguageDetector detector;

@@ -1,6 +1,6 @@
 #include "CurlLibrary.h"
 
-#include "PluginLibrary.h"
+#include "LazyLibrary.h"
 
 #include <atomic>
 #include <mutex>
@@ -13,9 +13,9 @@ const TCurlLibrary& Curl()
         return *library;
     std::lock_guard<std::mutex> lock(Loading);
     if (!Loaded.load(std::memory_order_relaxed)) {
+        static TLazyLibrary plugin(PARLINO_CURL_PLUGIN);
         using TEntry = const TCurlLibrary* (*)();
-        const TCurlLibrary* library =
-            reinterpret_cast<TEntry>(PluginEntry(PARLINO_CURL_PLUGIN, CurlLibraryEntry, CurlMissingText))();
+        const TCurlLibrary* library = reinterpret_cast<TEntry>(plugin.Symbol(CurlLibraryEntry, CurlMissingText))();
         library->global_init(CURL_GLOBAL_DEFAULT);
         Loaded.store(library, std::memory_order_release);
     }

@@ -3,73 +3,62 @@
 #include <dlfcn.h>
 #include <unistd.h>
 
-#include <climits>
-#include <mutex>
+#include <cstdio>
 #include <stdexcept>
 #include <utility>
+#include <vector>
 
 namespace {
 
-std::mutex FoldersLock;
-
-std::vector<std::string>& ExtraFolders()
-{
-    static std::vector<std::string> folders;
-    return folders;
-}
-
+// The folder of the running program (links resolved), with a trailing slash.
 std::string ProgramFolder()
 {
-    char path[PATH_MAX];
-    const ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
-    if (length <= 0)
-        return ".";
-    const std::string program(path, static_cast<std::size_t>(length));
-    return program.substr(0, program.rfind('/'));
+    std::vector<char> path(4096);
+    const ssize_t length = ::readlink("/proc/self/exe", path.data(), path.size());
+    if (length <= 0 || static_cast<std::size_t>(length) >= path.size())
+        return std::string();
+    const std::string program(path.data(), static_cast<std::size_t>(length));
+    return program.substr(0, program.rfind('/') + 1);
 }
 
 } // namespace
 
 TLazyLibrary::TLazyLibrary(std::string FileName) : FFileName(std::move(FileName)) {}
 
-void TLazyLibrary::AddFolder(const std::string& Folder)
+bool TLazyLibrary::Loaded() const
 {
-    const std::lock_guard<std::mutex> lock(FoldersLock);
-    ExtraFolders().push_back(Folder);
+    const std::lock_guard<std::mutex> lock(FLock);
+    return FHandle != nullptr;
 }
 
-void TLazyLibrary::Open()
+std::string TLazyLibrary::Open()
 {
-    const std::string program = ProgramFolder();
-    std::vector<std::string> folders = {program, program + "/../lib/parlino"};
-    {
-        const std::lock_guard<std::mutex> lock(FoldersLock);
-        folders.insert(folders.end(), ExtraFolders().begin(), ExtraFolders().end());
-    }
-    std::string reason;
-    for (const std::string& folder : folders) {
-        const std::string path = folder + "/" + FFileName;
-        if (access(path.c_str(), F_OK) != 0)
+    const std::string folder = ProgramFolder();
+    // By full name: a bare one would be looked up in the system's folders, and the program's
+    // own search path is not honoured under every loader (the sanitizers' for one).
+    for (const std::string& candidate : {folder + FFileName, folder + PARLINO_PLUGIN_FOLDER "/" + FFileName}) {
+        if (::access(candidate.c_str(), F_OK) != 0)
             continue;
-        // Our module's own libraries (the detector's, the speech engine's) come with it.
-        FHandle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+        FHandle = ::dlopen(candidate.c_str(), RTLD_NOW | RTLD_LOCAL);
         if (FHandle)
-            return;
-        const char* error = dlerror();
-        reason = error ? error : path;
+            return std::string();
+        const char* error = ::dlerror();
+        return error ? error : candidate;
     }
-    throw std::runtime_error(reason.empty() ? FFileName + " is not installed" : reason);
+    return FFileName + ": not beside the program nor in " PARLINO_PLUGIN_FOLDER;
 }
 
-void* TLazyLibrary::Symbol(const char* Name)
+void* TLazyLibrary::Symbol(const char* Name, const std::string& MissingText)
 {
-    if (!FHandle)
-        Open();
-    dlerror();
-    void* address = dlsym(FHandle, Name);
-    if (!address) {
-        const char* error = dlerror();
-        throw std::runtime_error(error ? error : std::string(Name) + " is missing from " + FFileName);
+    const std::lock_guard<std::mutex> lock(FLock);
+    std::string reason = FHandle ? std::string() : Open();
+    if (FHandle) {
+        ::dlerror();
+        if (void* address = ::dlsym(FHandle, Name))
+            return address;
+        const char* error = ::dlerror();
+        reason = error ? error : std::string(Name) + " is missing from " + FFileName;
     }
-    return address;
+    std::fprintf(stderr, "parlino: %s\n", reason.c_str());
+    throw std::runtime_error(MissingText);
 }

@@ -1,12 +1,14 @@
 #pragma once
 
+#include <mutex>
 #include <string>
-#include <vector>
 
-// A library of our own that is opened at its first use rather than at start, so that a start
-// pays only for what the first window needs. It is looked for in the program's folder (the
-// build tree), then in ../lib/parlino beside it (the installed tree), then in the folders added
-// with AddFolder. Once opened it stays open for the rest of the run.
+// A library of this program's own that carries what only one capability needs (the transfer
+// library, the reading engine, the language detector, the speech engine), opened at that
+// capability's first use rather than at start, so that a start pays for the window alone. It
+// lies beside the program (where it is built) or in the program's own library folder (where it
+// is installed); the Debian library it is linked against comes with it, or is missing with it.
+// Once opened it stays open for the rest of the run.
 class TLazyLibrary
 {
 public:
@@ -14,19 +16,19 @@ public:
     TLazyLibrary(const TLazyLibrary&) = delete;
     TLazyLibrary& operator=(const TLazyLibrary&) = delete;
 
-    // The address of an exported symbol, opening the library first; throws std::runtime_error
-    // with the loader's reason when the library or the symbol cannot be had.
-    void* Symbol(const char* Name);
+    // The address of an exported symbol, opening the library first. When the library, a library
+    // it needs or the symbol cannot be had, the loader's own words (which file) go to the error
+    // output and std::runtime_error is thrown with MissingText, which says what to install.
+    void* Symbol(const char* Name, const std::string& MissingText);
 
-    bool Loaded() const { return FHandle != nullptr; }
+    bool Loaded() const;
     const std::string& FileName() const { return FFileName; }
 
-    // One more folder to look in, after the usual ones (a test program lives elsewhere).
-    static void AddFolder(const std::string& Folder);
-
 private:
-    void Open();
+    // The loader's reason when it fails, else empty.
+    std::string Open();
 
-    std::string FFileName;
+    const std::string FFileName;
+    mutable std::mutex FLock;
     void* FHandle = nullptr;
 };

@@ -19,5 +19,4 @@ typedef int (*TCld2GuessFunction)(const char* Text, int Length, const char* Hint
 
 }
 
-inline constexpr const char* Cld2ModuleFile = "libparlino-cld2.so";
 inline constexpr const char* Cld2GuessSymbol = "ParlinoCld2Guess";

@@ -9,9 +9,9 @@ TDetection TLanguageDetector::Detect(const std::string& Text, const std::vector<
 {
     if (!FGuess) {
         try {
-            FGuess = reinterpret_cast<TCld2GuessFunction>(FModule.Symbol(Cld2GuessSymbol));
-        } catch (const std::runtime_error&) {
-            throw TDetectorMissing(DetectorMissingText);
+            FGuess = reinterpret_cast<TCld2GuessFunction>(FModule.Symbol(Cld2GuessSymbol, DetectorMissingText));
+        } catch (const std::runtime_error& Error) {
+            throw TDetectorMissing(Error.what());
         }
     }
     std::vector<const TLanguage*> candidates;

@@ -21,7 +21,7 @@ class TLanguageDetector
 {
 public:
     // ModuleFile: the detector module's file name (another one only in tests).
-    explicit TLanguageDetector(const std::string& ModuleFile = Cld2ModuleFile) : FModule(ModuleFile) {}
+    explicit TLanguageDetector(const std::string& ModuleFile = PARLINO_CLD2_PLUGIN) : FModule(ModuleFile) {}
 
     // Candidates: codes in any form (a pair's halves, the user's own language); unknown ones are
     // left out. Throws TDetectorMissing when CLD2 cannot be loaded.

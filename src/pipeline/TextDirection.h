@@ -37,7 +37,7 @@ public:
 
     TLanguageDetector& Detector() { return *FDetector; }
 
-    explicit TGestureDirection(const std::string& ModuleFile = Cld2ModuleFile);
+    explicit TGestureDirection(const std::string& ModuleFile = PARLINO_CLD2_PLUGIN);
     ~TGestureDirection();
 
 private:

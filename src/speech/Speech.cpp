@@ -12,10 +12,11 @@ TSpeechEngine* TSpeech::Engine()
     if (FEngine || !FProblem.empty())
         return FEngine.get();
     try {
-        const auto create = reinterpret_cast<TCreateSpeechEngine>(FModule.Symbol(CreateSpeechEngineSymbol));
+        const auto create =
+            reinterpret_cast<TCreateSpeechEngine>(FModule.Symbol(CreateSpeechEngineSymbol, SpeechMissingText));
         FEngine.reset(create());
-    } catch (const std::runtime_error&) {
-        FProblem = SpeechMissingText;
+    } catch (const std::runtime_error& Error) {
+        FProblem = Error.what();
         return nullptr;
     }
     FEngine->OnStateChanged = [this] {

@@ -15,7 +15,7 @@ class TSpeech
 {
 public:
     // ModuleFile: the speech module's file name (another one only in tests).
-    explicit TSpeech(const std::string& ModuleFile = SpeechModuleFile) : FModule(ModuleFile) {}
+    explicit TSpeech(const std::string& ModuleFile = PARLINO_SPEECH_PLUGIN) : FModule(ModuleFile) {}
     ~TSpeech();
 
     // The command: stops while speaking; otherwise speaks Text with a voice of Language (a code

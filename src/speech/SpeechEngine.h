@@ -30,5 +30,4 @@ extern "C" {
 typedef TSpeechEngine* (*TCreateSpeechEngine)();
 }
 
-inline constexpr const char* SpeechModuleFile = "libparlino-speech.so";
 inline constexpr const char* CreateSpeechEngineSymbol = "ParlinoCreateSpeechEngine";

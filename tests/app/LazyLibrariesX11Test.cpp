@@ -39,9 +39,14 @@ const TLazyLibrary LazyLibraries[] = {
     {"/libcurl.so", "request"},
     {"/libssl.so", "request"},
     {"/libgnutls.so", "request"},
+    // A handed-over text is a gesture: its language is told before it is sent.
+    {"/parlino-cld2.so", "request"},
+    {"/libcld2.so", "request"},
     {"/parlino-reading.so", "reading"},
     {"/libtesseract.so", "reading"},
     {"/liblept.so", "reading"},
+    {"/parlino-speech.so", "speaking"},
+    {"/libQt6TextToSpeech.so", "speaking"},
 };
 
 // Another program's window showing known lines, for the reading to find text in.
@@ -80,6 +85,8 @@ protected:
         Env.insert("XDG_RUNTIME_DIR", root + "/run");
         Env.insert("XDG_CONFIG_HOME", root + "/config");
         Env.remove("WAYLAND_DISPLAY");
+        // No speech-dispatcher answers here, and none is started: the engine loads all the same.
+        Env.insert("SPEECHD_ADDRESS", "unix_socket:" + root + "/run/no-speech");
     }
 
     void TearDown() override
@@ -190,6 +197,11 @@ TEST_F(LazyLibrariesX11Test, EachLibraryIsLoadedByTheFirstUseThatNeedsIt)
              ASSERT_TRUE(TestXServer()->MovePointer(area.center().x(), area.center().y()));
              ASSERT_TRUE(TestXServer()->MovePointer(area.right(), area.bottom()));
              ASSERT_TRUE(TestXServer()->ReleaseButton(1));
+         }},
+        {"speaking",
+         [&] {
+             ASSERT_TRUE(TestXServer()->SetPrimary("Good morning"));
+             ASSERT_TRUE(TestXServer()->Key("ctrl+alt+s"));
          }},
     };
     for (std::size_t i = 0; i < uses.size(); ++i) {

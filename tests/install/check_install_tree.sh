@@ -27,7 +27,7 @@ install)
     "${CMAKE:-cmake}" --install "$build" --prefix "$prefix" >/dev/null || fail "cmake --install failed"
     [ -x "$prefix/bin/parlino" ] || fail "bin/parlino missing or not executable"
     # The libraries opened at their first use come with the program, in its library folder.
-    for plugin in parlino-curl.so parlino-reading.so; do
+    for plugin in parlino-curl.so parlino-reading.so parlino-cld2.so parlino-speech.so; do
         ls "$prefix"/lib*/parlino/$plugin >/dev/null 2>&1 || fail "lib/parlino/$plugin missing"
     done
     entry=$prefix/share/applications/parlino.desktop
@@ -50,12 +50,8 @@ install)
     [ -n "$metainfo" ] || fail "no AppStream metainfo file"
     grep -q '<launchable type="desktop-id">parlino.desktop</launchable>' $metainfo ||
         fail "the metainfo file does not launch parlino.desktop"
-    # The modules opened at first use lie in lib/parlino, where the installed program finds them.
-    for module in libparlino-cld2.so libparlino-speech.so; do
-        [ -f "$prefix/lib/parlino/$module" ] || fail "lib/parlino/$module missing"
-    done
     told=$(cd "$prefix" && XDG_CONFIG_HOME="$prefix/config" "$prefix/bin/parlino" --detect "The train leaves at eight in the morning")
-    [ "$told" = "$(printf 'en\tEnglish\tsure')" ] || fail "the installed program does not detect with its module: $told"
+    [ "$told" = "$(printf 'en\tEnglish\tsure')" ] || fail "the installed program does not detect with its plugin: $told"
     echo "install tree complete in $prefix"
     ;;
 desktop)

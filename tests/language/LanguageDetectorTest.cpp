@@ -1,4 +1,3 @@
-#include "BuiltModules.h"
 #include "LanguageDetector.h"
 
 #include <gtest/gtest.h>
@@ -23,7 +22,6 @@ struct TCase
 
 TEST(LanguageDetectorTest, TextsFromTwoWordsToAParagraph)
 {
-    UseBuiltModules();
     const std::vector<std::string> none;
     const std::vector<std::string> engSpa = {"eng", "spa", "en"};
     const TCase cases[] = {

@@ -1,4 +1,3 @@
-#include "BuiltModules.h"
 #include "ConfigKeys.h"
 #include "ConfigLookups.h"
 #include "SimpleXml.h"
@@ -24,7 +23,6 @@ const TSimpleXmlElem* LoadTranslator(TSimpleXml& Xml)
 
 TEST(TextDirectionTest, AGestureTextIsDetectedAmongThePairAndMyLanguage)
 {
-    UseBuiltModules();
     TSimpleXml xml;
     const TSimpleXmlElem* translator = LoadTranslator(xml);
     ASSERT_NE(translator, nullptr);

@@ -1,5 +1,4 @@
 #include "SanitizedBuild.h"
-#include "BuiltModules.h"
 #include "Speech.h"
 #include "SpeechDaemon.h"
 
@@ -26,7 +25,6 @@ class SpeechTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        UseBuiltModules();
         Daemon = std::make_unique<TSpeechDaemon>();
         if (!Daemon->Running())
             GTEST_SKIP() << Daemon->Reason();
@@ -85,7 +83,6 @@ TEST_F(SpeechTest, ALanguageWithoutAVoiceIsSpokenByTheDefaultOneAndSaidOnce)
 
 TEST(SpeechProblemTest, WithoutTheDaemonOrTheModuleTheCommandSaysWhyOnce)
 {
-    UseBuiltModules();
     WithoutSpeechDaemon();
     TSpeech speech;
     const std::string said = speech.Toggle("Hello.", "en");

@@ -1,5 +1,3 @@
-#include "BuiltModules.h"
-
 #include <QApplication>
 #include <gtest/gtest.h>
 
@@ -12,6 +10,5 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
     ::testing::InitGoogleTest(&argc, argv);
-    UseBuiltModules();
     return RUN_ALL_TESTS();
 }

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "BuiltModules.h"
-
 #include <QApplication>
 #include <gtest/gtest.h>
 
@@ -25,6 +23,5 @@ inline int RunTestsWithWidgets(int& argc, char** argv)
     QApplication app(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
     ::testing::InitGoogleTest(&argc, argv);
-    UseBuiltModules();
     return RUN_ALL_TESTS();
 }
