@@ -134,7 +134,7 @@ TfrmMain::TfrmMain(TDialogs* Dialogs, QWidget* Parent)
     CreateTrayIcon();
     FitToTray();
     CreateScreenReader();
-    CreatePopup();
+    CreateReplacer();
     FormMagnet1 = new TFormMagnet(this);
     FormMagnet1->SetActive(true);
     FormPlace1 = new TFormPlace(this);
@@ -443,13 +443,26 @@ void TfrmMain::CreateScreenReader()
     ScreenReader->OnCancelled = [this] { ScreenReaderCancelled(); };
 }
 
-void TfrmMain::CreatePopup()
+std::unique_ptr<TResultPopup> TfrmMain::MakePopup()
 {
-    Popup = new TResultPopup(this);
-    Popup->SetGuard([this](const std::function<void()>& Fn) { Guarded(Fn); });
-    Popup->OnReverse = [this] { PopupReverse(); };
-    Popup->OnOpenInWindow = [this] { PopupOpenInWindow(); };
-    Popup->GlobalCommands = {actTranslateSelection, actReplaceSelection, actTranslateScreen};
+    auto popup = std::make_unique<TResultPopup>(this);
+    popup->SetGuard([this](const std::function<void()>& Fn) { Guarded(Fn); });
+    popup->OnReverse = [this] { PopupReverse(); };
+    popup->OnOpenInWindow = [this] { PopupOpenInWindow(); };
+    popup->OnSpeakSource = [this] { Speak(ToBytes(Popup->Source()), FPopupLanguages.From, true); };
+    popup->OnSpeakTranslation = [this] { Speak(ToBytes(Popup->Translation()), FPopupLanguages.To, true); };
+    popup->StopSpeaking = [this] { return Speech.Stop(); };
+    popup->GlobalCommands = {actTranslateSelection, actReplaceSelection, actTranslateScreen, actSpeakSelection};
+    return popup;
+}
+
+bool TfrmMain::PopupShown()
+{
+    return Popup.Made() && Popup->isVisible();
+}
+
+void TfrmMain::CreateReplacer()
+{
     Replacer = new TSelectionReplacer(this);
     Replacer->SetGuard([this](const std::function<void()>& Fn) { Guarded(Fn); });
     Replacer->OnDone = [this](TSelectionReplacer::TOutcome Outcome) { ReplaceDone(Outcome); };
@@ -500,7 +513,7 @@ void TfrmMain::ReportRequestError(const std::string& Error, const std::string& S
     // The user of a desktop gesture is working in another program: no box takes the focus away.
     if (Origin == TRequestOrigin::Window)
         FDialogs.ShowError(ErrorCaption, ErrorBoxText(Error));
-    else if (Popup->isVisible())
+    else if (PopupShown())
         Popup->ShowMessage(FromBytes(Error));
     else
         Popup->ShowAtPointer(QString(), FromBytes(PopupFooter(false)), FromBytes(Error));
@@ -737,12 +750,12 @@ void TfrmMain::LangPairClick(int MenuIndex)
     xtbTranslate->setToolTip(FromBytes(Selection.popLanguages.Caption(MenuIndex)));
 }
 
-void TfrmMain::RequestTranslation(TSimpleXmlElem* Translator, const std::string& Text, bool Reverse,
-                                  TRequestOrigin Origin, std::uint32_t ReplaceTarget, int PairPosition)
+TPairCodes TfrmMain::RequestTranslation(TSimpleXmlElem* Translator, const std::string& Text, bool Reverse,
+                                        TRequestOrigin Origin, std::uint32_t ReplaceTarget, int PairPosition)
 {
     // Without a current translator there is nothing to compose: send nothing, change nothing.
     if (!Translator)
-        return;
+        return {};
     const bool current = PairPosition < 0;
     const int position = current ? Selection.popLanguages.CheckedIndex() : PairPosition;
     const std::string language = current ? SelectedLanguage() : TTranslatorSelection::PairLanguage(Translator, position);
@@ -753,7 +766,7 @@ void TfrmMain::RequestTranslation(TSimpleXmlElem* Translator, const std::string&
     } catch (const TServiceRequestError& Error) {
         // Nothing is sent, and nothing of the visible state changes but the report.
         ReportRequestError(Error.what(), {}, Origin);
-        return;
+        return {};
     }
     FQuery = TrimControl(Text);
     FRequestNote.clear();
@@ -766,6 +779,7 @@ void TfrmMain::RequestTranslation(TSimpleXmlElem* Translator, const std::string&
     Grabber->Download(FSentRequests.Add({AnswerWayOf(Translator), SelectedTranslator(), language,
                                          GetChildValue(Translator, KeyMissingPair), PairPackage(Translator, position),
                                          Origin, ReplaceTarget}));
+    return Reverse ? TPairCodes{codes.To, codes.From} : codes;
 }
 
 bool TfrmMain::AnalyseAnswer(const TSentRequest& Request, const std::string& FileName, int StatusCode,
@@ -793,7 +807,7 @@ bool TfrmMain::ShowAnswer(const TSentRequest& Request, const std::string& FileNa
     if (Request.Origin == TRequestOrigin::Replace)
         ReplaceWithTranslation(Request, Answer.Text);
     // A pop-up the user closed meanwhile stays closed; the result is in the window all the same.
-    if (Request.Origin == TRequestOrigin::Popup && Popup->isVisible()) {
+    if (Request.Origin == TRequestOrigin::Popup && PopupShown()) {
         if (Answer.Text.empty())
             Popup->ShowMessage(QString::fromUtf8(NoTranslationText));
         else
@@ -907,7 +921,7 @@ void TfrmMain::TranslateInPopup(const std::string& Text, const TDirectionChoice&
         return;
     }
     Popup->ShowTranslating(source, FromBytes(PopupFooter(Choice.Reverse, Choice.Note)));
-    RequestTranslation(FTranslator(), Text, Choice.Reverse, TRequestOrigin::Popup, 0, Choice.Position);
+    FPopupLanguages = RequestTranslation(FTranslator(), Text, Choice.Reverse, TRequestOrigin::Popup, 0, Choice.Position);
     AddRequestNote(Choice.Note);
 }
 
@@ -924,7 +938,8 @@ void TfrmMain::actReplaceSelectionExecute()
         return;
     }
     // The pop-up of an earlier gesture holds the keyboard: the paste must not go to it.
-    Popup->hide();
+    if (PopupShown())
+        Popup->hide();
     // The window to paste into is the one the user worked in when asking, not the one that has
     // the focus when the answer comes.
     RequestTranslation(FTranslator(), ToBytes(text), false, TRequestOrigin::Replace, TSelectionReplacer::FocusedWindow());
@@ -1075,24 +1090,29 @@ void TfrmMain::actSpeakTextExecute()
 
 void TfrmMain::actSpeakSelectionExecute()
 {
-    if (Speech.Speaking()) {
-        Speak(std::string(), std::string());
+    if (Speech.Stop())
         return;
-    }
     const std::string text = ToBytes(TDesktopSelection::Text());
+    // A desktop gesture: its words go where the gestures' words go.
     if (text.empty()) {
-        SetStatusText(NothingSelectedText);
+        SayToGesture(NothingSelectedText);
         return;
     }
     const TLanguage* language =
         Direction.SureLanguage(FTranslator(), Selection.popLanguages.CheckedIndex(), text, UserLanguage());
-    Speak(text, language ? language->Code() : ReadingLanguageCode());
+    const std::string said = Speech.Toggle(text, language ? language->Code() : ReadingLanguageCode());
+    if (!said.empty())
+        SayToGesture(said);
 }
 
-void TfrmMain::Speak(const std::string& Text, const std::string& Language)
+void TfrmMain::Speak(const std::string& Text, const std::string& Language, bool InPopup)
 {
     const std::string said = Speech.Toggle(Text, Language);
-    if (!said.empty())
+    if (said.empty())
+        return;
+    if (InPopup)
+        Popup->ShowNote(FromBytes(said));
+    else
         SetStatusText(said);
 }
 

@@ -1,8 +1,10 @@
 #pragma once
 
+#include "ConfigLookups.h"
 #include "ErrorGuard.h"
 #include "MadeOnFirstUse.h"
 #include "MultiHttpGrabber.h"
+#include "ResultPopup.h"
 #include "SelectionReplacer.h"
 #include "SentRequests.h"
 #include "ServiceCatalogue.h"
@@ -40,7 +42,6 @@ class TBannerLoader;
 class TaboutForm;
 class TGlobalShortcuts;
 class TScreenAreaReader;
-class TResultPopup;
 struct TReadingResult;
 
 // The main window: owns every component and all program state, and wires events to the layers
@@ -134,8 +135,8 @@ public:
     TGestureDirection Direction;
     // Reading text aloud; the speech engine loads at the first command.
     TSpeech Speech;
-    // The translation of a desktop gesture, next to the pointer.
-    TResultPopup* Popup = nullptr;
+    // The translation of a desktop gesture, next to the pointer; made at the first gesture.
+    TMadeOnFirstUse<TResultPopup> Popup{[this] { return MakePopup(); }};
     // Pastes a translation back where the selection was.
     TSelectionReplacer* Replacer = nullptr;
 
@@ -155,6 +156,8 @@ public:
     // The language the last request translated into (its pair's target, or source when reversed):
     // the voice of Speak Translation.
     std::string FResultLanguage;
+    // The languages of the pop-up's text and translation, for its speak buttons.
+    TPairCodes FPopupLanguages;
     // The window was shown when an area was asked for, and is hidden while it is picked.
     bool FShownBeforeScreenPick = false;
 
@@ -195,9 +198,10 @@ public:
     // Origin: where the outcome goes (the pane; the pop-up; pasted back), ReplaceTarget the window
     // a replace pastes into, PairPosition the translator's pair to use for this request only (-1
     // for the current one).
-    void RequestTranslation(TSimpleXmlElem* Translator, const std::string& Text, bool Reverse,
-                            TRequestOrigin Origin = TRequestOrigin::Window, std::uint32_t ReplaceTarget = 0,
-                            int PairPosition = -1);
+    // Returns the request's languages, from and to; both empty when nothing was sent.
+    TPairCodes RequestTranslation(TSimpleXmlElem* Translator, const std::string& Text, bool Reverse,
+                                  TRequestOrigin Origin = TRequestOrigin::Window, std::uint32_t ReplaceTarget = 0,
+                                  int PairPosition = -1);
     // Reads the answer in FileName the way of the service it was sent to, and shows it (or its
     // refusal). Returns false when the answer held no translation; that has been reported then,
     // and the previous result stays. The status code and reason are the download's.
@@ -266,8 +270,9 @@ public:
     void actSpeakTranslationExecute();
     void actSpeakTextExecute();
     void actSpeakSelectionExecute();
-    // Speaks Text in Language, or stops speaking; what cannot be done goes to the status line.
-    void Speak(const std::string& Text, const std::string& Language);
+    // Speaks Text in Language, or stops speaking; what cannot be done goes to the status line,
+    // or to the pop-up for its own buttons.
+    void Speak(const std::string& Text, const std::string& Language, bool InPopup = false);
     // The result pane's context menu: the pane's own entries and the speaking commands.
     void DefaultWWWContextMenu(const QPoint& Position);
 
@@ -334,7 +339,10 @@ private:
     void FitToTray();
     std::unique_ptr<TMultiHttpGrabber> MakeGrabber();
     void CreateScreenReader();
-    void CreatePopup();
+    std::unique_ptr<TResultPopup> MakePopup();
+    void CreateReplacer();
+    // Whether the pop-up has been made and is on the screen.
+    bool PopupShown();
     // The pop-up's footer: the service and the pair, reversed or not; or the service and Detected,
     // the way a text's language chose ("Spanish to English (detected)").
     std::string PopupFooter(bool Reverse, const std::string& Detected = {}) const;

@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QScreen>
+#include <QStyle>
 #include <QTextBlock>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -30,6 +31,17 @@ QToolButton* MakeButton(QWidget* Parent, const QString& Caption, const QString& 
     button->setToolTip(Tip);
     button->setAutoRaise(true);
     button->setFocusPolicy(Qt::NoFocus);
+    return button;
+}
+
+// A loudspeaker that keeps its caption for screen readers and for its tooltip: two more captions
+// would not fit beside the others.
+QToolButton* MakeSpeakButton(QWidget* Parent, const QString& Caption)
+{
+    QToolButton* button = MakeButton(Parent, Caption, Caption + QStringLiteral(" (again to stop)"));
+    button->setIcon(Parent->style()->standardIcon(QStyle::SP_MediaVolume));
+    button->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    button->setAccessibleName(Caption);
     return button;
 }
 
@@ -63,6 +75,8 @@ TResultPopup::TResultPopup(QWidget* Parent)
     footerPalette.setColor(QPalette::WindowText, footerPalette.color(QPalette::Disabled, QPalette::WindowText));
     lblFooter->setPalette(footerPalette);
 
+    btnSpeakSource = MakeSpeakButton(this, QStringLiteral("Speak Text"));
+    btnSpeakTranslation = MakeSpeakButton(this, QStringLiteral("Speak Translation"));
     btnCopy = MakeButton(this, QStringLiteral("Copy"), QStringLiteral("Copy the translation (Ctrl+C)"));
     btnReverse = MakeButton(this, QStringLiteral("Reverse"), QStringLiteral("Translate the text the other way"));
     btnOpen = MakeButton(this, QStringLiteral("Open in window"), QStringLiteral("Show it in the main window (Enter)"));
@@ -82,18 +96,35 @@ TResultPopup::TResultPopup(QWidget* Parent)
         });
     });
     connect(btnClose, &QToolButton::clicked, this, [this] { hide(); });
+    connect(btnSpeakSource, &QToolButton::clicked, this, [this] {
+        Run([this] {
+            if (OnSpeakSource)
+                OnSpeakSource();
+        });
+    });
+    connect(btnSpeakTranslation, &QToolButton::clicked, this, [this] {
+        Run([this] {
+            if (OnSpeakTranslation)
+                OnSpeakTranslation();
+        });
+    });
 
     auto* footer = new QHBoxLayout;
     footer->setContentsMargins(0, 0, 0, 0);
     footer->setSpacing(FooterSpacing);
     footer->addWidget(lblFooter, 1);
-    for (QToolButton* button : {btnCopy, btnReverse, btnOpen, btnClose})
+    for (QToolButton* button : FooterButtons())
         footer->addWidget(button);
+
+    auto* source = new QHBoxLayout;
+    source->setContentsMargins(0, 0, 0, 0);
+    source->addWidget(lblSource, 1);
+    source->addWidget(btnSpeakSource);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(6, 4, 6, 4);
     layout->setSpacing(2);
-    layout->addWidget(lblSource);
+    layout->addLayout(source);
     layout->addWidget(memTranslation, 1);
     layout->addLayout(footer);
 
@@ -114,6 +145,11 @@ void TResultPopup::Run(const std::function<void()>& Fn)
         Fn();
 }
 
+std::vector<QToolButton*> TResultPopup::FooterButtons() const
+{
+    return {btnSpeakTranslation, btnCopy, btnReverse, btnOpen, btnClose};
+}
+
 void TResultPopup::ShowTranslating(const QString& Source, const QString& Footer)
 {
     ShowAtPointer(Source, Footer, QString::fromUtf8(TranslatingText));
@@ -126,6 +162,7 @@ void TResultPopup::ShowAtPointer(const QString& Source, const QString& Footer, c
     const QString firstLine = Source.section(QLatin1Char('\n'), 0, 0).trimmed();
     lblSource->setText(lblSource->fontMetrics().elidedText(firstLine, Qt::ElideRight, MaxWidth - 16));
     lblSource->setVisible(!firstLine.isEmpty());
+    btnSpeakSource->setVisible(!firstLine.isEmpty());
     SetFooter(Footer);
     SetBody(Message, false);
     PlaceAtPointer();
@@ -136,23 +173,32 @@ void TResultPopup::ShowAtPointer(const QString& Source, const QString& Footer, c
 
 void TResultPopup::ShowTranslation(const QString& Text, const QString& Footer)
 {
-    if (!Footer.isNull())
-        SetFooter(Footer);
+    // A note shown meanwhile gives way to the footer.
+    SetFooter(Footer.isNull() ? FFooter : Footer);
     SetBody(Text, true);
 }
 
 void TResultPopup::ShowMessage(const QString& Message)
 {
+    SetFooter(FFooter);
     SetBody(Message, false);
+}
+
+void TResultPopup::ShowNote(const QString& Note)
+{
+    const QString footer = FFooter;
+    SetFooter(Note);
+    FFooter = footer;
 }
 
 void TResultPopup::SetFooter(const QString& Footer)
 {
+    FFooter = Footer;
     // Cut to the room the buttons leave, so that a long pair name does not widen the pop-up past
     // its limit; the whole of it is the tooltip.
     const QMargins margins = layout()->contentsMargins();
     int room = MaxWidth - margins.left() - margins.right() - 2 * frameWidth();
-    for (const QToolButton* button : {btnCopy, btnReverse, btnOpen, btnClose})
+    for (const QToolButton* button : FooterButtons())
         room -= button->sizeHint().width() + FooterSpacing;
     lblFooter->setText(lblFooter->fontMetrics().elidedText(Footer, Qt::ElideRight, std::max(0, room)));
     lblFooter->setToolTip(Footer);
@@ -164,6 +210,7 @@ void TResultPopup::SetBody(const QString& Text, bool IsTranslation)
     memTranslation->setPlainText(Text);
     btnCopy->setEnabled(IsTranslation);
     btnOpen->setEnabled(IsTranslation);
+    btnSpeakTranslation->setEnabled(IsTranslation);
     if (!isVisible())
         return;
     // Grown to the new text, but kept where it is: it only moves for a new gesture.
@@ -213,7 +260,10 @@ void TResultPopup::CopyTranslation()
 void TResultPopup::keyPressEvent(QKeyEvent* Event)
 {
     if (Event->key() == Qt::Key_Escape) {
-        hide();
+        bool stopped = false;
+        Run([&] { stopped = StopSpeaking && StopSpeaking(); });
+        if (!stopped)
+            hide();
         return;
     }
     if (Event->key() == Qt::Key_Return || Event->key() == Qt::Key_Enter) {

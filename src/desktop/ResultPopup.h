@@ -15,9 +15,10 @@ class QToolButton;
 
 // The translation next to the mouse pointer: the source's first line, the translation as plain
 // text (selectable, scrolling when long), a footer naming the service and the pair, and buttons
-// with their keys: Copy (Ctrl+C), Reverse, Open in window (Enter) and Close (Esc). It goes with
-// Esc, its close button, a click outside it or the loss of the focus. It knows nothing of
-// requests: its owner feeds it and answers its buttons.
+// with their keys: Speak Text (beside the source), Speak Translation, Copy (Ctrl+C), Reverse,
+// Open in window (Enter) and Close (Esc). It goes with Esc (which first stops a voice that is
+// speaking), its close button, a click outside it or the loss of the focus. It knows nothing of
+// requests nor of speech: its owner feeds it and answers its buttons.
 class TResultPopup : public QFrame
 {
     Q_OBJECT
@@ -39,6 +40,9 @@ public:
     // "Nothing selected."), in the pop-up as it is; Footer replaces the footer when not null.
     void ShowTranslation(const QString& Text, const QString& Footer = QString());
     void ShowMessage(const QString& Message);
+    // A word on a command of the pop-up's own ("No voice for Catalan.") in place of the footer,
+    // leaving the translation as it is; the next content brings its footer back.
+    void ShowNote(const QString& Note);
 
     QString Source() const { return FSource; }
     // The translation shown; empty while translating or when a message is shown.
@@ -54,6 +58,10 @@ public:
     // The buttons' commands that the owner carries out.
     std::function<void()> OnReverse;
     std::function<void()> OnOpenInWindow;
+    std::function<void()> OnSpeakSource;
+    std::function<void()> OnSpeakTranslation;
+    // Esc asks this first: true when a voice was speaking and has stopped (the pop-up stays).
+    std::function<bool()> StopSpeaking;
 
     // Copy: the text selected in the pop-up, else the translation, to the clipboard.
     void CopyTranslation();
@@ -61,6 +69,8 @@ public:
     QLabel* lblSource = nullptr;
     QPlainTextEdit* memTranslation = nullptr;
     QLabel* lblFooter = nullptr;
+    QToolButton* btnSpeakSource = nullptr;
+    QToolButton* btnSpeakTranslation = nullptr;
     QToolButton* btnCopy = nullptr;
     QToolButton* btnReverse = nullptr;
     QToolButton* btnOpen = nullptr;
@@ -79,8 +89,11 @@ private:
     // Sizes the pop-up to its content within its limits and puts it next to the pointer.
     void PlaceAtPointer();
     void Run(const std::function<void()>& Fn);
+    // The footer's buttons, in their order.
+    std::vector<QToolButton*> FooterButtons() const;
 
     QString FSource;
     QString FTranslation;
+    QString FFooter;
     TGuard FGuard;
 };

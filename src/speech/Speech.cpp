@@ -56,6 +56,14 @@ bool TSpeech::Speaking() const
     return FEngine && FEngine->Speaking();
 }
 
+bool TSpeech::Stop()
+{
+    if (!Speaking())
+        return false;
+    FEngine->Stop();
+    return true;
+}
+
 std::string TSpeech::VoiceLocale() const
 {
     return FEngine ? FEngine->VoiceLocale() : std::string();

@@ -23,6 +23,8 @@ public:
     std::string Toggle(const std::string& Text, const std::string& Language);
 
     bool Speaking() const;
+    // Stops a voice that is speaking; false when none was.
+    bool Stop();
     // The locale of the voice last chosen ("es_ES"); empty before the first speaking.
     std::string VoiceLocale() const;
     bool Loaded() const { return FModule.Loaded(); }

@@ -127,14 +127,14 @@ TEST_F(ResultPopupX11Test, AClickOutsideOrASecondGestureReusesOrClosesIt)
 {
     TfrmMain& w = StartAway(100, 100);
     ASSERT_TRUE(PressKeyAndWaitForTheTranslation(w));
-    TResultPopup* first = w.Popup;
+    TResultPopup* first = &*w.Popup;
     // A second gesture while it is up: the same pop-up, new content, at the new pointer.
     Server.SetResponse("/t", TLoopbackResponse::Ok(Answer("Good evening")));
     ASSERT_TRUE(X->SetPrimary("Guten Abend"));
     ASSERT_TRUE(X->MovePointer(600, 400));
     ASSERT_TRUE(X->Key("ctrl+alt+e"));
     ASSERT_TRUE(RunEventsUntil([&] { return w.Popup->Translation() == "Good evening"; }, 10000));
-    EXPECT_EQ(w.Popup, first);
+    EXPECT_EQ(&*w.Popup, first);
     EXPECT_NEAR(w.Popup->frameGeometry().left(), 600 + PopupPointerGap, 3);
 
     // A click elsewhere puts it away.

@@ -5,9 +5,11 @@
 #include "SpeechDaemon.h"
 
 #include <QAction>
+#include <QLabel>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QTest>
+#include <QToolButton>
 
 #include <fstream>
 
@@ -90,4 +92,53 @@ TEST_F(SpeechWindowTest, WithoutSpeechDispatcherTheCommandsSayWhyOnceAndTheRestW
     w.memText->setPlainText("Hello");
     w.actTranslate->trigger();
     EXPECT_TRUE(QTest::qWaitFor([&] { return w.FResult == "Hola"; }, 10000));
+}
+
+TEST_F(SpeechWindowTest, ThePopupSpeaksItsTextAndTranslationAndEscStopsTheVoiceFirst)
+{
+    TSpeechDaemon daemon;
+    if (!daemon.Running())
+        GTEST_SKIP() << daemon.Reason();
+    // Long enough to be still speaking when Esc comes.
+    std::string translation;
+    for (int i = 0; i < 30; ++i)
+        translation += "Hoy el tren sale a las ocho de la mañana, y el siguiente no llega hasta la noche. ";
+    Server.SetResponse("/t", TLoopbackResponse::Ok(Answer(translation)));
+    TfrmMain& w = Start();
+    w.TranslateGestureText("Good morning to everybody");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.Popup->Translation().toStdString() == translation; }, 10000));
+
+    w.Popup->btnSpeakTranslation->click();
+    EXPECT_EQ(w.Speech.VoiceLocale().substr(0, 2), "es") << w.Speech.VoiceLocale();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.Speech.Speaking(); }, 10000));
+    QTest::keyClick(&*w.Popup, Qt::Key_Escape);
+    EXPECT_TRUE(w.Popup->isVisible()) << "the first Esc stops the voice only";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !w.Speech.Speaking(); }, 15000));
+
+    w.Popup->btnSpeakSource->click();
+    EXPECT_EQ(w.Speech.VoiceLocale().substr(0, 2), "en") << w.Speech.VoiceLocale();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !w.Speech.Speaking(); }, 15000));
+    QTest::keyClick(&*w.Popup, Qt::Key_Escape);
+    EXPECT_FALSE(w.Popup->isVisible());
+    EXPECT_TRUE(Dialogs.Errors.empty());
+}
+
+TEST_F(SpeechWindowTest, WithoutSpeechDispatcherThePopupSaysWhyAndKeepsItsTranslation)
+{
+    WithoutSpeechDaemon();
+    TfrmMain& w = Start();
+    w.TranslateGestureText("Good morning to everybody");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.Popup->Translation() == "Buenos días a todos"; }, 10000));
+    const QString footer = w.Popup->lblFooter->toolTip();
+
+    w.Popup->btnSpeakTranslation->click();
+    EXPECT_TRUE(w.Popup->lblFooter->toolTip().startsWith("Cannot speak: ")) << w.Popup->lblFooter->toolTip().toStdString();
+    EXPECT_EQ(w.Popup->Translation(), "Buenos días a todos");
+    EXPECT_EQ(w.StatusText().rfind("Cannot speak", 0), std::string::npos) << "said in the pop-up";
+    // Esc with nothing speaking closes it; the next gesture's pop-up has its footer back.
+    QTest::keyClick(&*w.Popup, Qt::Key_Escape);
+    EXPECT_FALSE(w.Popup->isVisible());
+    w.TranslateGestureText("Good morning to everybody");
+    EXPECT_EQ(w.Popup->lblFooter->toolTip(), footer);
+    EXPECT_TRUE(Dialogs.Errors.empty());
 }
