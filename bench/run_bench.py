@@ -8,6 +8,7 @@ Usage: bench/run_bench.py <build folder>
 import json
 import os
 import re
+import shutil
 import statistics
 import subprocess
 import sys
@@ -216,9 +217,17 @@ def main():
     # against a bare window.
     parlino = os.path.join(BUILD, "parlino")
     floor = os.path.join(BENCH, "programs", "floor_same_widgets")
+    # The program as it was before it could tell languages and speak: the same binary without the
+    # detector's and the speech engine's plugins beside it. Both load at their first use, so the
+    # start must not differ.
+    before = tempfile.mkdtemp()
+    shutil.copy2(parlino, before)
+    for plugin in ("parlino-curl.so", "parlino-reading.so"):
+        shutil.copy2(os.path.join(BUILD, plugin), before)
     try:
-        (ours_t, ours_m, ours_p), (floor_t, floor_m, floor_p), (peer_t, peer_m, _) = start_up(
-            [parlino, floor, os.path.join(BENCH, "programs", "peer_empty_window")], STARTUP_RUNS)
+        (ours_t, ours_m, ours_p), (floor_t, floor_m, floor_p), (peer_t, peer_m, _), (before_t, before_m, _) = start_up(
+            [parlino, floor, os.path.join(BENCH, "programs", "peer_empty_window"),
+             os.path.join(before, "parlino")], STARTUP_RUNS)
         row("Start-up to window shown", ms(ours_t), "same widgets", ms(floor_t), ours_t / floor_t,
             "<= 1.2 x", lambda r: r <= 1.2)
         row("Resident memory then", f"{ours_m / 1024:.1f} MB", "same widgets",
@@ -229,9 +238,15 @@ def main():
             "<= 1.3 x", lambda r: r <= 1.3)
         row("Resident memory then", f"{ours_m / 1024:.1f} MB", "empty Qt window",
             f"{peer_m / 1024:.1f} MB", ours_m / peer_m, "<= 1.3 x", lambda r: r <= 1.3)
+        row("Start-up with detection and speech", ms(ours_t), "without them", ms(before_t), ours_t / before_t,
+            "<= 1.05 x", lambda r: r <= 1.05)
+        row("Resident memory with detection and speech", f"{ours_m / 1024:.1f} MB", "without them",
+            f"{before_m / 1024:.1f} MB", ours_m / before_m, "<= 1.05 x", lambda r: r <= 1.05)
     except (RuntimeError, OSError, subprocess.SubprocessError) as error:
         print(f"start-up: {error}", file=sys.stderr)
         row("Start-up to window shown", None, "same widgets", None, None, "<= 1.2 x", None)
+    finally:
+        shutil.rmtree(before, ignore_errors=True)
     try:
         ours, peer = loader_cycles(parlino), loader_cycles(floor)
         row("Dynamic loader at start", f"{ours / 1e6:.1f} M cycles", "same widgets",
@@ -241,7 +256,9 @@ def main():
         row("Dynamic loader at start", None, "same widgets", None, None, "(reported)", None)
 
     # What the first use of a capability adds once, its library being opened then.
-    for capability, label in (("request", "First request (libcurl)"), ("reading", "First reading (Tesseract)")):
+    for capability, label in (("request", "First request (libcurl)"), ("reading", "First reading (Tesseract)"),
+                              ("detection", "First detection (CLD2)"),
+                              ("speaking", "First speaking (speech-dispatcher)")):
         try:
             first, warm = first_use(capability)
             rows.append((label, ms(first), "warm use", ms(warm), f"+{first - warm:.2f} ms once",

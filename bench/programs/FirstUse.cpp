@@ -1,13 +1,19 @@
 // The first use of a capability whose library is opened then, against a warm use in the same
-// process: "first_use request" (the grabber over loopback, libcurl and its TLS stack) or
-// "first_use reading" (a screen area read with Tesseract). Prints "first <ms> warm <ms>".
+// process: "first_use request" (the grabber over loopback, libcurl and its TLS stack),
+// "first_use reading" (a screen area read with Tesseract), "first_use detection" (a sentence's
+// language told by CLD2) or "first_use speaking" (a sentence until the voice speaks, through a
+// private speech-dispatcher). Prints "first <ms> warm <ms>".
 #include "DialogText.h"
+#include "LanguageDetector.h"
 #include "LoopbackHttpServer.h"
 #include "MultiHttpGrabber.h"
 #include "PumpDispatcher.h"
 #include "ReadingLanguage.h"
+#include "Speech.h"
+#include "SpeechDaemon.h"
 #include "TextReader.h"
 
+#include <QDeadlineTimer>
 #include <QGuiApplication>
 
 #include <chrono>
@@ -68,6 +74,47 @@ int Reading(int argc, char** argv)
     return first < 0 || warm < 0;
 }
 
+int Detection()
+{
+    TLanguageDetector detector;
+    const std::string text = "¿Dónde está la estación de tren más cercana?";
+    const auto detect = [&] { return detector.Detect(text, {"en", "es"}).Language != nullptr; };
+    const double first = Milliseconds(detect);
+    const double warm = Milliseconds(detect);
+    std::printf("first %.3f warm %.3f\n", first, warm);
+    return first < 0 || warm < 0;
+}
+
+// Runs the event loop until Done, for ten seconds at most.
+bool RunUntil(const std::function<bool()>& Done)
+{
+    const QDeadlineTimer deadline(10000);
+    while (!Done() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    return Done();
+}
+
+int Speaking(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    TSpeechDaemon daemon;
+    if (!daemon.Running()) {
+        std::fprintf(stderr, "%s\n", daemon.Reason().c_str());
+        return 1;
+    }
+    TSpeech speech;
+    // Up to the voice speaking; its end is waited for outside the count.
+    const auto speak = [&] {
+        return speech.Toggle("Buenos días a todos.", "es").empty() && RunUntil([&] { return speech.Speaking(); });
+    };
+    const double first = Milliseconds(speak);
+    RunUntil([&] { return !speech.Speaking(); });
+    const double warm = Milliseconds(speak);
+    RunUntil([&] { return !speech.Speaking(); });
+    std::printf("first %.3f warm %.3f\n", first, warm);
+    return first < 0 || warm < 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -76,6 +123,10 @@ int main(int argc, char** argv)
         return Request();
     if (argc > 1 && std::strcmp(argv[1], "reading") == 0)
         return Reading(argc, argv);
-    std::fprintf(stderr, "usage: first_use request|reading\n");
+    if (argc > 1 && std::strcmp(argv[1], "detection") == 0)
+        return Detection();
+    if (argc > 1 && std::strcmp(argv[1], "speaking") == 0)
+        return Speaking(argc, argv);
+    std::fprintf(stderr, "usage: first_use request|reading|detection|speaking\n");
     return 2;
 }

@@ -1,6 +1,5 @@
 #include "DetectCommand.h"
 
-#include "ConfigFile.h"
 #include "LanguageDetector.h"
 #include "PrintCommand.h"
 #include "SimpleXml.h"
@@ -13,11 +12,7 @@ int DetectCommand(const std::string& ConfigFileName, const std::vector<std::stri
                   std::ostream& Out, std::ostream& Err, TLanguageDetector& Detector, const TLanguage& My)
 {
     TSimpleXml XML;
-    if (!LoadConfig(XML, ConfigFileName))
-        LoadDefaultConfig(XML);
-    TTranslatorSelection selection;
-    selection.BuildTranslatorCatalogue(&XML);
-    const TSimpleXmlElem* translator = selection.FTranslator;
+    const TSimpleXmlElem* translator = LoadCurrentTranslator(XML, ConfigFileName);
     const std::vector<std::string> candidates =
         DetectionCandidates(translator, translator ? TTranslatorSelection::RememberedPair(translator) : -1, My);
 

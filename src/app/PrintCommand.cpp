@@ -43,17 +43,21 @@ std::string CommandText(const std::vector<std::string>& Words, std::istream& In)
     return text;
 }
 
+TSimpleXmlElem* LoadCurrentTranslator(TSimpleXml& XML, const std::string& ConfigFileName)
+{
+    if (!LoadConfig(XML, ConfigFileName))
+        LoadDefaultConfig(XML);
+    TTranslatorSelection selection;
+    selection.BuildTranslatorCatalogue(&XML);
+    return selection.FTranslator;
+}
+
 int PrintCommand(const std::string& ConfigFileName, const TPrintRequest& Request, std::istream& In,
                  std::ostream& Out, std::ostream& Err, const TServiceCall& Call, TLanguageDetector& Detector,
                  const TLanguage& My)
 {
     TSimpleXml XML;
-    if (!LoadConfig(XML, ConfigFileName))
-        LoadDefaultConfig(XML);
-    // The current service as the window would make it current.
-    TTranslatorSelection selection;
-    selection.BuildTranslatorCatalogue(&XML);
-    const TSimpleXmlElem* translator = selection.FTranslator;
+    const TSimpleXmlElem* translator = LoadCurrentTranslator(XML, ConfigFileName);
 
     if (!Request.Service.empty()) {
         translator = FindService(XML, Request.Service);

@@ -6,6 +6,8 @@
 
 class TLanguageDetector;
 class TServiceCall;
+class TSimpleXml;
+class TSimpleXmlElem;
 struct TLanguage;
 
 // parlino --print [--service NAME] [--pair CODE] [TEXT...]: one translation on the terminal, with
@@ -29,3 +31,7 @@ int PrintCommand(const std::string& ConfigFileName, const TPrintRequest& Request
 // A command's text: its words joined by blanks, or, with none, the whole of In without the line
 // end after its last line.
 std::string CommandText(const std::vector<std::string>& Words, std::istream& In);
+
+// Loads ConfigFileName into XML (the built-in default where it cannot be read) and returns the
+// service the window would make current, or null when there is none.
+TSimpleXmlElem* LoadCurrentTranslator(TSimpleXml& XML, const std::string& ConfigFileName);
