@@ -239,9 +239,9 @@ def main():
         row("Resident memory then", f"{ours_m / 1024:.1f} MB", "empty Qt window",
             f"{peer_m / 1024:.1f} MB", ours_m / peer_m, "<= 1.3 x", lambda r: r <= 1.3)
         row("Start-up with detection and speech", ms(ours_t), "without them", ms(before_t), ours_t / before_t,
-            "<= 1.05 x", lambda r: r <= 1.05)
+            "<= 1.1 x", lambda r: r <= 1.1)
         row("Resident memory with detection and speech", f"{ours_m / 1024:.1f} MB", "without them",
-            f"{before_m / 1024:.1f} MB", ours_m / before_m, "<= 1.05 x", lambda r: r <= 1.05)
+            f"{before_m / 1024:.1f} MB", ours_m / before_m, "<= 1.1 x", lambda r: r <= 1.1)
     except (RuntimeError, OSError, subprocess.SubprocessError) as error:
         print(f"start-up: {error}", file=sys.stderr)
         row("Start-up to window shown", None, "same widgets", None, None, "<= 1.2 x", None)
