@@ -1,4 +1,3 @@
-#include "SanitizedBuild.h"
 #include "AppFixture.h"
 
 #include "LoopService.h"

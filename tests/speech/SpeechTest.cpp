@@ -1,4 +1,3 @@
-#include "SanitizedBuild.h"
 #include "Speech.h"
 #include "SpeechDaemon.h"
 
