@@ -16,6 +16,9 @@
 
 namespace {
 
+// Generous: on a loaded machine the daemon's first voice takes many seconds to start.
+constexpr int SpeechWaitMs = 60000;
+
 // Whether a library whose file name holds Name is mapped into this process.
 bool Mapped(const std::string& Name)
 {
@@ -65,11 +68,11 @@ TEST_F(SpeechWindowTest, TranslationAndTextAreSpokenInTheirLanguages)
     w.actSpeakTranslation->trigger();
     EXPECT_TRUE(Mapped("libQt6TextToSpeech"));
     EXPECT_EQ(w.Speech.VoiceLocale().substr(0, 2), "es") << w.Speech.VoiceLocale();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !w.Speech.Speaking(); }, 15000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !w.Speech.Speaking(); }, SpeechWaitMs));
 
     w.actSpeakText->trigger();
     EXPECT_EQ(w.Speech.VoiceLocale().substr(0, 2), "en") << w.Speech.VoiceLocale();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !w.Speech.Speaking(); }, 15000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !w.Speech.Speaking(); }, SpeechWaitMs));
     EXPECT_TRUE(Dialogs.Errors.empty());
 }
 
@@ -109,14 +112,14 @@ TEST_F(SpeechWindowTest, ThePopupSpeaksItsTextAndTranslationAndEscStopsTheVoiceF
 
     w.Popup->btnSpeakTranslation->click();
     EXPECT_EQ(w.Speech.VoiceLocale().substr(0, 2), "es") << w.Speech.VoiceLocale();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return w.Speech.Speaking(); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.Speech.Speaking(); }, SpeechWaitMs));
     QTest::keyClick(&*w.Popup, Qt::Key_Escape);
     EXPECT_TRUE(w.Popup->isVisible()) << "the first Esc stops the voice only";
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !w.Speech.Speaking(); }, 15000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !w.Speech.Speaking(); }, SpeechWaitMs));
 
     w.Popup->btnSpeakSource->click();
     EXPECT_EQ(w.Speech.VoiceLocale().substr(0, 2), "en") << w.Speech.VoiceLocale();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !w.Speech.Speaking(); }, 15000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !w.Speech.Speaking(); }, SpeechWaitMs));
     QTest::keyClick(&*w.Popup, Qt::Key_Escape);
     EXPECT_FALSE(w.Popup->isVisible());
     EXPECT_TRUE(Dialogs.Errors.empty());

@@ -19,6 +19,8 @@ std::string LongSpanishText()
     return text;
 }
 
+constexpr int SpeechWaitMs = 60000;
+
 class SpeechTest : public ::testing::Test
 {
 protected:
@@ -39,7 +41,8 @@ protected:
 
     bool WaitFor(const std::function<bool()>& Condition)
     {
-        return QTest::qWaitFor(Condition, 15000);
+        // Generous: on a loaded machine the daemon's first voice takes many seconds to start.
+        return QTest::qWaitFor(Condition, SpeechWaitMs);
     }
 
     std::unique_ptr<TSpeechDaemon> Daemon;

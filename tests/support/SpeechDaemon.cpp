@@ -67,7 +67,8 @@ TSpeechDaemon::TSpeechDaemon()
         FReason = "cannot start speech-dispatcher (fork failed)";
         return;
     }
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    // Slow on a loaded machine; a daemon that never opens its socket skips the tests.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (!FileExists(socket) && std::chrono::steady_clock::now() < deadline) {
         if (waitpid(pid, nullptr, WNOHANG) == pid) {
             FReason = "speech-dispatcher ended at its start; see its log. Speech tests are skipped";
