@@ -15,6 +15,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <utility>
+
 namespace {
 
 constexpr const char* TranslatingText = "Translating...";
@@ -82,12 +84,15 @@ TResultPopup::TResultPopup(QWidget* Parent)
     btnOpen = MakeButton(this, QStringLiteral("Open in window"), QStringLiteral("Show it in the main window (Enter)"));
     btnClose = MakeButton(this, QStringLiteral("Close"), QStringLiteral("Close (Esc)"));
     connect(btnCopy, &QToolButton::clicked, this, [this] { Run([this] { CopyTranslation(); }); });
-    connect(btnReverse, &QToolButton::clicked, this, [this] {
-        Run([this] {
-            if (OnReverse)
-                OnReverse();
+    // The owner's commands, read when clicked: the owner may set them after the pop-up is made.
+    for (const auto& [button, command] : {std::pair{btnReverse, &OnReverse}, std::pair{btnSpeakSource, &OnSpeakSource},
+                                          std::pair{btnSpeakTranslation, &OnSpeakTranslation}})
+        connect(button, &QToolButton::clicked, this, [this, command = command] {
+            Run([command] {
+                if (*command)
+                    (*command)();
+            });
         });
-    });
     connect(btnOpen, &QToolButton::clicked, this, [this] {
         Run([this] {
             hide();
@@ -96,18 +101,6 @@ TResultPopup::TResultPopup(QWidget* Parent)
         });
     });
     connect(btnClose, &QToolButton::clicked, this, [this] { hide(); });
-    connect(btnSpeakSource, &QToolButton::clicked, this, [this] {
-        Run([this] {
-            if (OnSpeakSource)
-                OnSpeakSource();
-        });
-    });
-    connect(btnSpeakTranslation, &QToolButton::clicked, this, [this] {
-        Run([this] {
-            if (OnSpeakTranslation)
-                OnSpeakTranslation();
-        });
-    });
 
     auto* footer = new QHBoxLayout;
     footer->setContentsMargins(0, 0, 0, 0);
