@@ -36,16 +36,15 @@ std::string TSpeech::Toggle(const std::string& Text, const std::string& Language
     TSpeechEngine* engine = Engine();
     if (!engine)
         return Once(FProblem);
-    if (engine->Speaking()) {
-        engine->Stop();
+    if (Stop())
         return std::string();
-    }
     // Asked again at every command: a speech-dispatcher started since may answer now.
     if (const std::string problem = engine->Problem(); !problem.empty())
         return Once(CannotSpeakText(problem));
     if (Text.empty())
         return std::string();
     const TLanguage* language = FindLanguage(Language);
+    FStopAsked = false;
     if (engine->Say(Text, language ? language->Code() : Language))
         return std::string();
     return Once(NoVoiceText(language ? language->Name : Language));
@@ -53,7 +52,7 @@ std::string TSpeech::Toggle(const std::string& Text, const std::string& Language
 
 bool TSpeech::Speaking() const
 {
-    return FEngine && FEngine->Speaking();
+    return FEngine && !FStopAsked && FEngine->Speaking();
 }
 
 bool TSpeech::Stop()
@@ -61,6 +60,9 @@ bool TSpeech::Stop()
     if (!Speaking())
         return false;
     FEngine->Stop();
+    // Stopped for the user from now on, whether or not the engine says so: a voice whose sound
+    // output hangs never reports its end, and the command (or Esc) must not stop it for ever.
+    FStopAsked = true;
     return true;
 }
 

@@ -41,5 +41,7 @@ private:
     TLazyLibrary FModule;
     std::unique_ptr<TSpeechEngine> FEngine;
     std::string FProblem;
+    // Stop was asked since the last text was given to the engine.
+    bool FStopAsked = false;
     std::set<std::string> FSaid;
 };

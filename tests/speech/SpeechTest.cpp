@@ -1,10 +1,16 @@
 #include "Speech.h"
 #include "SpeechDaemon.h"
+#include "SpeechTexts.h"
+#include "TempDir.h"
 
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 // The real engine: Qt TextToSpeech through a private speech-dispatcher with espeak-ng.
 
@@ -95,4 +101,27 @@ TEST(SpeechProblemTest, WithoutTheDaemonOrTheModuleTheCommandSaysWhyOnce)
     TSpeech missing("libparlino-missing.so");
     EXPECT_EQ(missing.Toggle("Hello.", "en"), "Speaking needs the package libqt6texttospeech6.");
     EXPECT_EQ(missing.Toggle("Hello.", "en"), "");
+}
+
+TEST(SpeechProblemTest, ADaemonThatNeverAnswersDoesNotHoldTheCommand)
+{
+    // A socket that takes the connection and never answers, as a daemon whose sound output hangs.
+    TTempDir dir;
+    const std::string path = dir.File("silent");
+    const int silent = socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(silent, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    ASSERT_LT(path.size(), sizeof address.sun_path);
+    path.copy(address.sun_path, path.size());
+    ASSERT_EQ(bind(silent, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(listen(silent, 4), 0);
+    setenv("SPEECHD_ADDRESS", ("unix_socket:" + path).c_str(), 1);
+
+    TSpeech speech;
+    EXPECT_EQ(speech.Toggle("Hello.", "en"), CannotSpeakText("speech-dispatcher does not answer."));
+    EXPECT_EQ(speech.Toggle("Hello.", "en"), "") << "said once";
+    EXPECT_FALSE(speech.Speaking());
+    unsetenv("SPEECHD_ADDRESS");
+    close(silent);
 }
