@@ -23,6 +23,8 @@ const char* const NotAnswering = "speech-dispatcher does not answer.";
 // libspeechd waits for the daemon without a limit, and a daemon whose output is stuck never
 // answers: the engine lives on a thread of its own, and the window waits this long at most.
 constexpr std::chrono::seconds AnswerTime(8);
+// Ending the program waits less: a daemon that does not let go must not hold Exit.
+constexpr std::chrono::seconds EndTime(1);
 
 // What the engine's thread and the window share. It outlives an engine whose thread never came
 // back from the daemon: that thread still holds it.
@@ -75,9 +77,9 @@ public:
     ~TQtSpeechEngine() override
     {
         *FOwnerAlive = false;
-        if (!FStuck && Run([shared = FShared.get()] { delete shared->Speech; })) {
+        if (!FStuck && Run([shared = FShared.get()] { delete shared->Speech; }, EndTime)) {
             FShared->Thread.quit();
-            if (FShared->Thread.wait(static_cast<unsigned long>(std::chrono::milliseconds(AnswerTime).count())))
+            if (FShared->Thread.wait(static_cast<unsigned long>(std::chrono::milliseconds(EndTime).count())))
                 return;
         }
         Abandoned().push_back(FShared);
@@ -140,11 +142,11 @@ public:
     }
 
 private:
-    // Runs Fn on the engine's thread and waits for it, AnswerTime at most. A call that does not
+    // Runs Fn on the engine's thread and waits for it, Limit at most. A call that does not
     // come back in time leaves the engine stuck: nothing more is asked of it. Fn captures only what
     // outlives a wait that gives up: copies, shared results and the shared state.
     template <class TFn>
-    bool Run(TFn Fn)
+    bool Run(TFn Fn, std::chrono::seconds Limit = AnswerTime)
     {
         if (FStuck)
             return false;
@@ -154,7 +156,7 @@ private:
             Fn();
             done->set_value();
         }, Qt::QueuedConnection);
-        if (answered.wait_for(AnswerTime) == std::future_status::ready)
+        if (answered.wait_for(Limit) == std::future_status::ready)
             return true;
         FStuck = true;
         return false;
