@@ -23,14 +23,6 @@ bool TScreenAreaReader::Reading() const
     return FWorker && FWorker->Busy();
 }
 
-void TScreenAreaReader::Run(const std::function<void()>& Fn) const
-{
-    if (FGuard)
-        FGuard(Fn);
-    else
-        Fn();
-}
-
 void TScreenAreaReader::Start(const std::string& LanguageCode)
 {
     if (Picking())

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "AreaPicker.h"
+#include "GuardHook.h"
 #include "ReadingWorker.h"
 
 #include <QObject>
@@ -18,7 +19,7 @@ class TScreenCapture;
 // The screen gesture from start to text: freezes the screen under the pointer, lets the user
 // pick an area on it, and reads that area on the reading thread. The reading engine is loaded
 // at the first reading and kept while this object lives.
-class TScreenAreaReader : public QObject
+class TScreenAreaReader : public QObject, public TGuardHook
 {
     Q_OBJECT
 
@@ -27,10 +28,8 @@ public:
     explicit TScreenAreaReader(std::string Tessdata, QObject* Parent = nullptr);
     ~TScreenAreaReader() override;
 
-    // Runs one piece of event handling and deals with whatever it throws; every event of the
-    // overlay, the capture and the reading thread reaches the owner through it.
-    using TGuard = std::function<void(const std::function<void()>& Fn)>;
-    void SetGuard(TGuard Guard) { FGuard = std::move(Guard); }
+    // Every event of the overlay, the capture and the reading thread runs through the owner's
+    // guard (SetGuard).
 
     // Freezes the screen and shows the overlay; the area picked is read in the language of
     // LanguageCode (an ISO 639 code). Nothing happens while an overlay is already coming or up.
@@ -60,11 +59,9 @@ private:
     void ShowPicker(const QPixmap& Picture, QScreen* Screen);
     void ReadArea(const QImage& Area);
     void ClosePicker();
-    void Run(const std::function<void()>& Fn) const;
 
     const std::string FTessdata;
     std::string FLanguageCode;
-    TGuard FGuard;
     bool FCapturing = false;
     TScreenCapture* FCapture = nullptr;
     QPointer<TAreaPicker> FPicker;

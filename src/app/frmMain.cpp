@@ -388,7 +388,7 @@ void TfrmMain::BuildTranslatorCatalogue()
 void TfrmMain::CreateTrayIcon()
 {
     TrayIcon = new TTrayIcon(this);
-    TrayIcon->SetGuard([this](const std::function<void()>& Fn) { Guarded(Fn); });
+    TrayIcon->SetGuard(GuardHook());
     TrayIcon->SetIcons(ImageList2);
     TrayIcon->SetIcon(ImageList2[0]);
     TrayIcon->SetIconIndex(-1);
@@ -436,7 +436,7 @@ std::unique_ptr<TMultiHttpGrabber> TfrmMain::MakeGrabber()
 void TfrmMain::CreateScreenReader()
 {
     ScreenReader = new TScreenAreaReader(TessdataFolder(), this);
-    ScreenReader->SetGuard([this](const std::function<void()>& Fn) { Guarded(Fn); });
+    ScreenReader->SetGuard(GuardHook());
     ScreenReader->OnReading = [this] { ScreenReaderReading(); };
     ScreenReader->OnRead = [this](const TReadingResult& Result) { ScreenReaderRead(Result); };
     ScreenReader->OnRefused = [this] { ScreenReaderRefused(); };
@@ -446,7 +446,7 @@ void TfrmMain::CreateScreenReader()
 std::unique_ptr<TResultPopup> TfrmMain::MakePopup()
 {
     auto popup = std::make_unique<TResultPopup>(this);
-    popup->SetGuard([this](const std::function<void()>& Fn) { Guarded(Fn); });
+    popup->SetGuard(GuardHook());
     popup->OnReverse = [this] { PopupReverse(); };
     popup->OnOpenInWindow = [this] { PopupOpenInWindow(); };
     popup->OnSpeakSource = [this] { Speak(ToBytes(Popup->Source()), FPopupLanguages.From, true); };
@@ -469,7 +469,7 @@ bool TfrmMain::PopupShown()
 void TfrmMain::CreateReplacer()
 {
     Replacer = new TSelectionReplacer(this);
-    Replacer->SetGuard([this](const std::function<void()>& Fn) { Guarded(Fn); });
+    Replacer->SetGuard(GuardHook());
     Replacer->OnDone = [this](TSelectionReplacer::TOutcome Outcome) { ReplaceDone(Outcome); };
 }
 

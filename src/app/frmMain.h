@@ -363,6 +363,11 @@ private:
     QToolButton* MakeButton(QAction* Action, bool HandCursor = true);
     // Runs Fn through the error guard; every Qt-facing entry point goes through here.
     void Guarded(const std::function<void()>& Fn) { FGuard.Run(Fn); }
+    // Guarded, for the pieces that run their own handlers through the window's guard.
+    TGuardHook::TGuard GuardHook()
+    {
+        return [this](const std::function<void()>& Fn) { Guarded(Fn); };
+    }
 
     std::unique_ptr<TMessageBoxDialogs> FOwnDialogs;
     TDialogs& FDialogs;

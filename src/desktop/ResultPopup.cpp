@@ -127,14 +127,6 @@ TResultPopup::TResultPopup(QWidget* Parent)
     };
 }
 
-void TResultPopup::Run(const std::function<void()>& Fn)
-{
-    if (FGuard)
-        FGuard(Fn);
-    else
-        Fn();
-}
-
 std::vector<QToolButton*> TResultPopup::FooterButtons() const
 {
     return {btnSpeakTranslation, btnCopy, btnReverse, btnOpen, btnClose};

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "GuardHook.h"
 #include "PopupPlacement.h"
 
 #include <QFrame>
@@ -18,17 +19,14 @@ class QToolButton;
 // with their keys: Speak Text (beside the source), Speak Translation, Copy (Ctrl+C), Reverse,
 // Open in window (Enter) and Close (Esc). It goes with Esc (which first stops a voice that is
 // speaking), its close button, a click outside it or the loss of the focus. It knows nothing of
-// requests nor of speech: its owner feeds it and answers its buttons.
-class TResultPopup : public QFrame
+// requests nor of speech: its owner feeds it and answers its buttons, each through the owner's
+// guard (SetGuard).
+class TResultPopup : public QFrame, public TGuardHook
 {
     Q_OBJECT
 
 public:
     explicit TResultPopup(QWidget* Parent = nullptr);
-
-    using TGuard = std::function<void(const std::function<void()>& Fn)>;
-    // Every button and key handler runs through Guard.
-    void SetGuard(TGuard Guard) { FGuard = std::move(Guard); }
 
     // Shows the pop-up for Source with "Translating..." in place of the translation, next to the
     // pointer (at the top centre of the screen where the pointer cannot be known); a pop-up that
@@ -88,12 +86,10 @@ private:
     void SetFooter(const QString& Footer);
     // Sizes the pop-up to its content within its limits and puts it next to the pointer.
     void PlaceAtPointer();
-    void Run(const std::function<void()>& Fn);
     // The footer's buttons, in their order.
     std::vector<QToolButton*> FooterButtons() const;
 
     QString FSource;
     QString FTranslation;
     QString FFooter;
-    TGuard FGuard;
 };

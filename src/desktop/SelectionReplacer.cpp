@@ -39,14 +39,6 @@ TSelectionReplacer::TSelectionReplacer(QObject* Parent)
     connect(FKeyPoll, &QTimer::timeout, this, [this] { Run([this] { PasteWhenReleased(); }); });
 }
 
-void TSelectionReplacer::Run(const std::function<void()>& Fn)
-{
-    if (FGuard)
-        FGuard(Fn);
-    else
-        Fn();
-}
-
 QString TSelectionReplacer::SelectedText()
 {
     QClipboard* clipboard = QGuiApplication::clipboard();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "GuardHook.h"
+
 #include <QObject>
 #include <QString>
 
@@ -13,7 +15,7 @@ class QTimer;
 // the keyboard focus when the command began (Qt and GTK programs paste the clipboard with it,
 // terminals the primary selection). The clipboard's earlier text comes back a moment later.
 // Where a program cannot type into another (Wayland), the translation stays on the clipboard.
-class TSelectionReplacer : public QObject
+class TSelectionReplacer : public QObject, public TGuardHook
 {
     Q_OBJECT
 
@@ -26,10 +28,8 @@ public:
         roClipboardOnly // no way to type here: the text is on the clipboard
     };
 
-    // Runs one piece of event handling and deals with whatever it throws; the paste that waits
-    // for the keys and the clipboard's restore reach the owner through it.
-    using TGuard = std::function<void(const std::function<void()>& Fn)>;
-    void SetGuard(TGuard Guard) { FGuard = std::move(Guard); }
+    // The paste that waits for the keys and the clipboard's restore run through the owner's
+    // guard (SetGuard).
 
     // The text the command takes: the primary selection alone (a copied text is no selection).
     static QString SelectedText();
@@ -54,13 +54,11 @@ public:
 private:
     void PasteWhenReleased();
     void Finish(TOutcome Outcome);
-    void Run(const std::function<void()>& Fn);
     static bool ModifiersHeld();
     static bool PressPasteKey();
 
     QTimer* FRestore;
     QTimer* FKeyPoll;
-    TGuard FGuard;
     QString FEarlier;
     // The clipboard holds a translation of ours and its earlier text waits to come back.
     bool FRestorePending = false;
