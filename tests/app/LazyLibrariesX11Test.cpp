@@ -1,5 +1,6 @@
 #include "LoopService.h"
 #include "LoopbackHttpServer.h"
+#include "ProcessProbe.h"
 #include "ScreenTextLines.h"
 #include "TempDir.h"
 #include "XGrabProbe.h"
@@ -114,13 +115,7 @@ protected:
         EXPECT_EQ(Later.exitCode(), 0) << Later.readAllStandardError().toStdString();
     }
 
-    std::string Maps() const
-    {
-        QFile maps(QStringLiteral("/proc/%1/maps").arg(First.processId()));
-        return maps.open(QIODevice::ReadOnly) ? maps.readAll().toStdString() : std::string();
-    }
-
-    bool Mapped(const char* Library) const { return Maps().find(Library) != std::string::npos; }
+    bool Mapped(const char* Library) const { return ProcessProbe::LibraryMapped(Library, First.processId()); }
 
     // Runs the event loop until Done, for TimeoutMs at most; returns Done().
     static bool WaitUntil(const std::function<bool()>& Done)
@@ -174,7 +169,7 @@ TEST_F(LazyLibrariesX11Test, EachLibraryIsLoadedByTheFirstUseThatNeedsIt)
     Start(First);
     // Started: its window is on the screen.
     ASSERT_TRUE(WindowShown(First));
-    ASSERT_NE(Maps().find("libQt6Widgets.so"), std::string::npos);
+    ASSERT_TRUE(Mapped("libQt6Widgets.so"));
     for (const TLazyLibrary& library : LazyLibraries)
         EXPECT_FALSE(Mapped(library.Mapped)) << library.Mapped << " is loaded at start";
 
