@@ -17,9 +17,6 @@
 
 namespace {
 
-// Generous: on a loaded machine the daemon's first voice takes many seconds to start.
-constexpr int SpeechWaitMs = 60000;
-
 class SpeechWindowTest : public TAppFixture
 {
 protected:
