@@ -142,7 +142,7 @@ TCommandLine TCommandLine::Parse(const QStringList& Arguments)
         return line;
     }
     if (parser.isSet(detect)) {
-        if (parser.optionNames().size() > 1)
+        if (given.size() > 1)
             return UsageError(program, QStringLiteral("--detect goes alone."));
         line.Mode = cmDetect;
         for (const QString& word : parser.positionalArguments())

@@ -96,12 +96,12 @@ bool LocalEngineAvailable()
     return LocalEngineAvailable(path ? path : "", LocalEnginePort);
 }
 
-std::string MakeFirstConfig(bool EngineAvailable)
+std::string MakeFirstConfig(const std::function<bool()>& EngineAvailable)
 {
     struct stat info{};
     if (lstat(ConfigWriteName, &info) == 0)
         return std::string();
-    if (EngineAvailable) {
+    if (EngineAvailable()) {
         AddReadyService(LocalEngineService);
         return std::string();
     }

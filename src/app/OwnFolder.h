@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
 // Parlino's own per-user folder, $XDG_DATA_HOME/parlino: the menu and autostart entries start it
@@ -19,8 +20,8 @@ bool LocalEngineAvailable(const std::string& SearchPath, int Port);
 bool LocalEngineAvailable();
 
 // When the working directory holds no config.xml: writes it at once, as the built-in default
-// with the catalogue's Apertium service added and current when EngineAvailable, the built-in
-// default alone otherwise. Returns what the status line is to say: how to add a service when no
+// with the catalogue's Apertium service added and current when EngineAvailable() (asked only
+// then), the built-in default alone otherwise. Returns what the status line is to say: how to add a service when no
 // file was there and there is no engine, else nothing. Throws std::runtime_error when the file
 // cannot be written.
-std::string MakeFirstConfig(bool EngineAvailable);
+std::string MakeFirstConfig(const std::function<bool()>& EngineAvailable);

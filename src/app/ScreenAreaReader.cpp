@@ -2,6 +2,7 @@
 
 #include "AreaPicker.h"
 #include "QtDispatcher.h"
+#include "QtGeometry.h"
 #include "ScreenCapture.h"
 
 #include <QGuiApplication>
@@ -63,7 +64,7 @@ void TScreenAreaReader::ShowPicker(const QPixmap& Picture, QScreen* Screen)
     };
     FPicker->OnPicked = [this](const QImage& Area) { Run([&] { ReadArea(Area); }); };
     // A Wayland program may not place its window: it asks to cover the screen instead.
-    if (QGuiApplication::platformName() == QLatin1String("wayland"))
+    if (OnWayland())
         FPicker->showFullScreen();
     else
         FPicker->show();

@@ -456,6 +456,11 @@ std::unique_ptr<TResultPopup> TfrmMain::MakePopup()
     return popup;
 }
 
+void TfrmMain::SayInPopup(const std::string& Message)
+{
+    Popup->ShowAtPointer(QString(), FromBytes(PopupFooter(false)), FromBytes(Message));
+}
+
 bool TfrmMain::PopupShown()
 {
     return Popup.Made() && Popup->isVisible();
@@ -516,7 +521,7 @@ void TfrmMain::ReportRequestError(const std::string& Error, const std::string& S
     else if (PopupShown())
         Popup->ShowMessage(FromBytes(Error));
     else
-        Popup->ShowAtPointer(QString(), FromBytes(PopupFooter(false)), FromBytes(Error));
+        SayInPopup(Error);
 }
 
 void TfrmMain::GrabberDoneFile(TMultiHttpGrabber* Sender, int32_t UserData, const std::string& FileName, int32_t,
@@ -627,11 +632,8 @@ void TfrmMain::AddServiceClick(const std::string& Name)
     if (!service)
         return;
     const auto askKey = [this](const std::string& Prompt, std::string& Key) { return FDialogs.AskText(Prompt, Key); };
-    if (AddServiceAskingKey(XML, *service, askKey)) {
+    if (AddServiceAskingKey(XML, *service, askKey))
         ServicesChanged();
-        // Written at once: a key typed in must not wait for Exit, which a log-off never reaches.
-        SaveConfig(XML, ConfigWriteName);
-    }
 }
 
 void TfrmMain::actRemoveServiceExecute()
@@ -642,10 +644,8 @@ void TfrmMain::actRemoveServiceExecute()
     const QString question = QString::fromUtf8(RemoveServiceQuestion).arg(FromBytes(SelectedTranslator()));
     if (!FDialogs.Confirm(ToBytes(question)))
         return;
-    if (RemoveService(XML, current)) {
+    if (RemoveService(XML, current))
         ServicesChanged();
-        SaveConfig(XML, ConfigWriteName);
-    }
 }
 
 void TfrmMain::ServicesChanged()
@@ -655,6 +655,8 @@ void TfrmMain::ServicesChanged()
     ShowSelectionOnToolBar();
     tbSelectTranslator->setDown(false);
     UpdateCaption();
+    // Written at once: a key typed in must not wait for Exit, which a log-off never reaches.
+    SaveConfig(XML, ConfigWriteName);
 }
 
 void TfrmMain::CheckStartupRegistration()
@@ -928,9 +930,8 @@ void TfrmMain::TranslateInPopup(const std::string& Text, const TDirectionChoice&
 void TfrmMain::actReplaceSelectionExecute()
 {
     const QString text = TSelectionReplacer::SelectedText();
-    const QString footer = FromBytes(PopupFooter(false));
     if (text.isEmpty()) {
-        Popup->ShowAtPointer(QString(), footer, QString::fromUtf8(NothingSelectedText));
+        SayInPopup(NothingSelectedText);
         return;
     }
     if (!FTranslator()) {
@@ -948,7 +949,7 @@ void TfrmMain::actReplaceSelectionExecute()
 void TfrmMain::ReplaceWithTranslation(const TSentRequest& Request, const std::string& Translation)
 {
     if (Translation.empty()) {
-        Popup->ShowAtPointer(QString(), FromBytes(PopupFooter(false)), QString::fromUtf8(NoTranslationText));
+        SayInPopup(NoTranslationText);
         return;
     }
     Replacer->Replace(FromBytes(Translation), Request.ReplaceTarget);
@@ -960,13 +961,13 @@ void TfrmMain::ReplaceDone(TSelectionReplacer::TOutcome Outcome)
                           : Outcome == TSelectionReplacer::roClipboardOnly ? OnClipboardText
                                                                            : nullptr;
     if (message)
-        Popup->ShowAtPointer(QString(), FromBytes(PopupFooter(false)), QString::fromUtf8(message));
+        SayInPopup(message);
 }
 
 void TfrmMain::SayToGesture(const std::string& Text)
 {
     if (ResultInPopup()) {
-        Popup->ShowAtPointer(QString(), FromBytes(PopupFooter(false)), FromBytes(Text));
+        SayInPopup(Text);
         return;
     }
     // Shown, so that the word reaches a user who pressed the key with the window away.

@@ -343,6 +343,8 @@ private:
     void CreateReplacer();
     // Whether the pop-up has been made and is on the screen.
     bool PopupShown();
+    // Message, in place of a translation, in the pop-up at the pointer.
+    void SayInPopup(const std::string& Message);
     // The pop-up's footer: the service and the pair, reversed or not; or the service and Detected,
     // the way a text's language chose ("Spanish to English (detected)").
     std::string PopupFooter(bool Reverse, const std::string& Detected = {}) const;
@@ -353,7 +355,8 @@ private:
     // at the end when Tail is null.
     void MirrorMenu(QMenu* Menu, QAction* Tail, const TRadioMenu& Model, TRadioMenuChange Change, int Index,
                     void (TfrmMain::*Click)(int));
-    // After the document's services changed: the catalogue, the menus, the tool bar, the caption.
+    // After the document's services changed: the catalogue, the menus, the tool bar, the caption,
+    // and the file, written at once.
     void ServicesChanged();
     QAction* MakeAction(const char* Caption, const char* Hint, const QList<QKeySequence>& Keys,
                         int ImageIndex, void (TfrmMain::*Handler)());

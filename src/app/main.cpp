@@ -91,7 +91,9 @@ int RunDesktop(int argc, char** argv, const TCommandLine& Line)
     std::string startHint;
     if (Line.OwnFolder) {
         try {
-            startHint = MakeFirstConfig(LocalEngineAvailable());
+            // Asked only for a first start: a search of the PATH and a connection attempt that
+            // every later start would pay for nothing.
+            startHint = MakeFirstConfig([] { return LocalEngineAvailable(); });
         } catch (const std::exception& Error) {
             startHint = Error.what();
         }

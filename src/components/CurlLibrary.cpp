@@ -2,22 +2,16 @@
 
 #include "LazyLibrary.h"
 
-#include <atomic>
-#include <mutex>
-
 const TCurlLibrary& Curl()
 {
-    static std::atomic<const TCurlLibrary*> Loaded{nullptr};
-    static std::mutex Loading;
-    if (const TCurlLibrary* library = Loaded.load(std::memory_order_acquire))
-        return *library;
-    std::lock_guard<std::mutex> lock(Loading);
-    if (!Loaded.load(std::memory_order_relaxed)) {
+    // A static's first initialisation runs once whatever the thread, and again at the next call
+    // when it threw.
+    static const TCurlLibrary& library = [] () -> const TCurlLibrary& {
         static TLazyLibrary plugin(PARLINO_CURL_PLUGIN);
         using TEntry = const TCurlLibrary* (*)();
-        const TCurlLibrary* library = reinterpret_cast<TEntry>(plugin.Symbol(CurlLibraryEntry, CurlMissingText))();
-        library->global_init(CURL_GLOBAL_DEFAULT);
-        Loaded.store(library, std::memory_order_release);
-    }
-    return *Loaded.load(std::memory_order_relaxed);
+        const TCurlLibrary* opened = reinterpret_cast<TEntry>(plugin.Symbol(CurlLibraryEntry, CurlMissingText))();
+        opened->global_init(CURL_GLOBAL_DEFAULT);
+        return *opened;
+    }();
+    return library;
 }

@@ -3,7 +3,7 @@
 #include <curl/curl.h>
 
 // The libcurl functions the transfers call. libcurl and its TLS stack come with a plugin of this
-// program's own (PluginLibrary.h), opened at the first transfer: a start that fetches nothing does
+// program's own (LazyLibrary.h), opened at the first transfer: a start that fetches nothing does
 // not load them.
 #define PARLINO_CURL_FUNCTIONS(X)                                                                  \
     X(global_init)                                                                                 \

@@ -22,7 +22,6 @@ public:
     void* Symbol(const char* Name, const std::string& MissingText);
 
     bool Loaded() const;
-    const std::string& FileName() const { return FFileName; }
 
 private:
     // The loader's reason when it fails, else empty.

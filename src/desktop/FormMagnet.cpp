@@ -1,5 +1,7 @@
 #include "FormMagnet.h"
 
+#include "QtGeometry.h"
+
 #include <QApplication>
 #include <QCursor>
 #include <QEvent>
@@ -10,11 +12,6 @@
 #include <utility>
 
 namespace {
-
-TSnapRect ToSnapRect(const QRect& Rect)
-{
-    return TSnapRect{Rect.x(), Rect.y(), Rect.x() + Rect.width(), Rect.y() + Rect.height()};
-}
 
 // Forms in the sense of the glue: ordinary windows, dialogs and tool windows, shown or not.
 // Menus, tool tips and the tray icon's own window are not dragged along.

@@ -1,5 +1,7 @@
 #include "ResultPopup.h"
 
+#include "QtGeometry.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -20,11 +22,6 @@
 namespace {
 
 constexpr const char* TranslatingText = "Translating...";
-
-TSnapRect SnapRect(const QRect& R)
-{
-    return {R.left(), R.top(), R.left() + R.width(), R.top() + R.height()};
-}
 
 QToolButton* MakeButton(QWidget* Parent, const QString& Caption, const QString& Tip)
 {
@@ -124,7 +121,7 @@ TResultPopup::TResultPopup(QWidget* Parent)
     PointerPosition = [] {
         // A native Wayland program learns the pointer only over its own windows: the position
         // is unknown there, and the pop-up goes to the top centre.
-        if (QGuiApplication::platformName() == QLatin1String("wayland"))
+        if (OnWayland())
             return std::optional<TPopupPoint>();
         return std::optional<TPopupPoint>(TPopupPoint{QCursor::pos().x(), QCursor::pos().y()});
     };
@@ -164,10 +161,10 @@ void TResultPopup::ShowAtPointer(const QString& Source, const QString& Footer, c
     activateWindow();
 }
 
-void TResultPopup::ShowTranslation(const QString& Text, const QString& Footer)
+void TResultPopup::ShowTranslation(const QString& Text)
 {
     // A note shown meanwhile gives way to the footer.
-    SetFooter(Footer.isNull() ? FFooter : Footer);
+    SetFooter(FFooter);
     SetBody(Text, true);
 }
 
@@ -236,7 +233,7 @@ void TResultPopup::PlaceAtPointer()
 
     std::vector<TPopupScreen> screens;
     for (const QScreen* s : QGuiApplication::screens())
-        screens.push_back({SnapRect(s->geometry()), SnapRect(s->availableGeometry())});
+        screens.push_back({ToSnapRect(s->geometry()), ToSnapRect(s->availableGeometry())});
     const TPopupPoint corner = PlacePopup(pointer, width, height, screens);
     move(corner.X, corner.Y);
 }

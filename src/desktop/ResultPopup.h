@@ -37,8 +37,8 @@ public:
     // The same with Message in place of the translation ("Nothing selected.").
     void ShowAtPointer(const QString& Source, const QString& Footer, const QString& Message);
     // The translation, or a message in place of it (an error in the service's own words,
-    // "Nothing selected."), in the pop-up as it is; Footer replaces the footer when not null.
-    void ShowTranslation(const QString& Text, const QString& Footer = QString());
+    // "Nothing selected."), in the pop-up as it is.
+    void ShowTranslation(const QString& Text);
     void ShowMessage(const QString& Message);
     // A word on a command of the pop-up's own ("No voice for Catalan.") in place of the footer,
     // leaving the translation as it is; the next content brings its footer back.

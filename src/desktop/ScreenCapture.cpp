@@ -1,6 +1,7 @@
 #include "ScreenCapture.h"
 
 #include "PortalBus.h"
+#include "QtGeometry.h"
 
 #include <QCursor>
 #include <QDBusConnection>
@@ -25,11 +26,6 @@ QScreen* ScreenUnderPointer()
 {
     QScreen* screen = QGuiApplication::screenAt(QCursor::pos());
     return screen ? screen : QGuiApplication::primaryScreen();
-}
-
-bool OnWayland()
-{
-    return QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
 }
 
 // The part of a picture of the whole desktop that shows Screen, at the picture's own scale.

@@ -36,7 +36,6 @@ public:
     int32_t Add(TSentRequest Request);
     // The request sent under Id, forgotten from now on; an empty one for a number not handed out.
     TSentRequest Take(int32_t Id);
-    std::size_t Count() const { return FRequests.size(); }
 
 private:
     int32_t FLast = 0;

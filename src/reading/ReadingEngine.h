@@ -7,7 +7,7 @@
 #include <string>
 
 // Tesseract as the reader uses it. The engine and Tesseract (with Leptonica and OpenMP) come with
-// a plugin of this program's own (PluginLibrary.h), opened at the first reading: a start that
+// a plugin of this program's own (LazyLibrary.h), opened at the first reading: a start that
 // reads nothing does not load them.
 class TReadingEngine
 {

@@ -41,6 +41,8 @@ TEST(CommandLineTest, OptionsBecomeRequestsHelpVersionOrUsageErrors)
         {{"--add-service", "Apertium", "--own-folder"}, TCommandLine::cmAddService, {}, {}, "Apertium"},
         {{"--own-folder", "--check-services"}, TCommandLine::cmCheckServices, {}, {}, ""},
         {{"--own-folder", "--print", "x"}, TCommandLine::cmPrint, {}, {}, ""},
+        {{"--own-folder", "--detect", "x"}, TCommandLine::cmDetect, {}, {}, ""},
+        {{"--detect", "--show"}, TCommandLine::cmUsageError, {}, {}, "--detect goes alone"},
         {{"--help"}, TCommandLine::cmHelp, {}, {}, "--own-folder"},
         {{"--own-folder", "x"}, TCommandLine::cmUsageError, {}, {}, "Unexpected argument 'x'"},
     };

@@ -182,7 +182,7 @@ TEST(OwnFolderTest, FirstConfigIsTheDefaultWithApertiumOrAloneWithAHintAndAnOldF
         SCOPED_TRACE(c.Engine ? "engine" : "no engine");
         TTempDir temp;
         TWorkingDir work(temp.Path());
-        const std::string hint = MakeFirstConfig(c.Engine);
+        const std::string hint = MakeFirstConfig([&] { return c.Engine; });
         EXPECT_EQ(ReadFileBytes("config.xml"), DefaultWith(c.Service));
         EXPECT_EQ(Mode("config.xml"), fs::perms::owner_read | fs::perms::owner_write);
         if (c.Hint)
@@ -192,9 +192,12 @@ TEST(OwnFolderTest, FirstConfigIsTheDefaultWithApertiumOrAloneWithAHintAndAnOldF
         // Nothing else lands in the folder: no temporary file is left.
         EXPECT_EQ(std::distance(fs::directory_iterator("."), fs::directory_iterator()), 1);
 
-        // The user's file, whatever it holds, stays; no hint then.
+        // The user's file, whatever it holds, stays; no hint then, and no look for the engine,
+        // which every later start would pay for.
         WriteFileBytes("config.xml", "<translators/>");
-        EXPECT_EQ(MakeFirstConfig(!c.Engine), "");
+        bool asked = false;
+        EXPECT_EQ(MakeFirstConfig([&] { return asked = true; }), "");
+        EXPECT_FALSE(asked);
         EXPECT_EQ(ReadFileBytes("config.xml"), "<translators/>");
     }
 }
