@@ -50,7 +50,7 @@ protected:
     void SetUp() override
     {
         Session = std::make_unique<TWaylandSession>(SwayBinding,
-                                                    std::vector<std::string>{PARLINO_PROGRAM, OTHER_WINDOW_PROGRAM, TRAY_WATCHER_PROGRAM});
+                                                    std::vector<std::string>{PARLINO_PROGRAM, TEXT_FIELD_PROGRAM, TRAY_WATCHER_PROGRAM});
         if (!Session->Running())
             GTEST_SKIP() << Session->Reason();
         TLoopbackHttpServer::KeepRequestsOnLoopback();
@@ -273,7 +273,8 @@ TEST_P(DesktopWaylandTest, BoundKeyTranslatesTheSelectionOfAnotherProgramsWindow
 {
     Server.SetResponse("/t", TLoopbackResponse::Ok(Answer("Guten Abend")));
     StartParlino();
-    const pid_t other = Session->Start({"parlino_other_window"}, Work, {"QT_QPA_PLATFORM=wayland"});
+    const pid_t other = Session->Start({"parlino_text_field", "Another program", "Some text in another program"}, Work,
+                                       {"QT_QPA_PLATFORM=wayland"});
     TWaylandSession::TWindow window;
     ASSERT_TRUE(Session->WaitForWindow("Another program", window));
     ASSERT_TRUE(WaitForFocus("Another program"));

@@ -1,5 +1,7 @@
 #include "LoopService.h"
 #include "LoopbackHttpServer.h"
+#include "ProcessProbe.h"
+#include "ProgramSession.h"
 #include "ScreenTextLines.h"
 #include "TempDir.h"
 #include "XGrabProbe.h"
@@ -72,19 +74,13 @@ protected:
     void SetUp() override
     {
         SKIP_WITHOUT_X_SERVER();
+        ASSERT_NO_FATAL_FAILURE(PrepareProgramSession(Dir, Env));
         const QString root = QString::fromStdString(Dir.Path());
-        for (const char* sub : {"run", "config/Halvark", "work", "lone"})
-            ASSERT_TRUE(QDir().mkpath(root + "/" + sub));
-        QFile::setPermissions(root + "/run", QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-        WriteFileBytes(Dir.File("config/Halvark/Parlino.conf"), "[General]\nAskStartup=0\n");
+        ASSERT_TRUE(QDir().mkpath(root + "/lone"));
         WriteFileBytes(Dir.File("work/config.xml"), LoopConfig(Server.Url("/tr")));
         Server.SetResponse("/tr", TLoopbackResponse::Ok(Answer("Hallo")));
-        Env = QProcessEnvironment::systemEnvironment();
         Env.insert("QT_QPA_PLATFORM", "xcb");
         Env.insert("DISPLAY", QString::fromStdString(TestXServer()->Display()));
-        Env.insert("XDG_RUNTIME_DIR", root + "/run");
-        Env.insert("XDG_CONFIG_HOME", root + "/config");
-        Env.remove("WAYLAND_DISPLAY");
         // No speech-dispatcher answers here, and none is started: the engine loads all the same.
         Env.insert("SPEECHD_ADDRESS", "unix_socket:" + root + "/run/no-speech");
     }
@@ -98,11 +94,12 @@ protected:
             }
     }
 
-    void Start(QProcess& P, const QStringList& Arguments = {})
+    // Starts Program as P in the session's working folder.
+    void Start(QProcess& P, const QStringList& Arguments = {}, const QString& Program = PARLINO_PROGRAM)
     {
         P.setProcessEnvironment(Env);
         P.setWorkingDirectory(QString::fromStdString(Dir.File("work")));
-        P.start(PARLINO_PROGRAM, Arguments);
+        P.start(Program, Arguments);
         ASSERT_TRUE(P.waitForStarted(TimeoutMs));
     }
 
@@ -114,13 +111,7 @@ protected:
         EXPECT_EQ(Later.exitCode(), 0) << Later.readAllStandardError().toStdString();
     }
 
-    std::string Maps() const
-    {
-        QFile maps(QStringLiteral("/proc/%1/maps").arg(First.processId()));
-        return maps.open(QIODevice::ReadOnly) ? maps.readAll().toStdString() : std::string();
-    }
-
-    bool Mapped(const char* Library) const { return Maps().find(Library) != std::string::npos; }
+    bool Mapped(const char* Library) const { return ProcessProbe::LibraryMapped(Library, First.processId()); }
 
     // Runs the event loop until Done, for TimeoutMs at most; returns Done().
     static bool WaitUntil(const std::function<bool()>& Done)
@@ -174,7 +165,7 @@ TEST_F(LazyLibrariesX11Test, EachLibraryIsLoadedByTheFirstUseThatNeedsIt)
     Start(First);
     // Started: its window is on the screen.
     ASSERT_TRUE(WindowShown(First));
-    ASSERT_NE(Maps().find("libQt6Widgets.so"), std::string::npos);
+    ASSERT_TRUE(Mapped("libQt6Widgets.so"));
     for (const TLazyLibrary& library : LazyLibraries)
         EXPECT_FALSE(Mapped(library.Mapped)) << library.Mapped << " is loaded at start";
 
@@ -220,19 +211,14 @@ TEST_F(LazyLibrariesX11Test, AMissingLibraryIsAnErrorOfTheCommandThatNeedsIt)
     ASSERT_TRUE(QFile::copy(PARLINO_PROGRAM, QString::fromStdString(lone)));
 
     QProcess print;
-    print.setProcessEnvironment(Env);
-    print.setWorkingDirectory(QString::fromStdString(Dir.File("work")));
-    print.start(QString::fromStdString(lone), {"--print", "Hello"});
+    ASSERT_NO_FATAL_FAILURE(Start(print, {"--print", "Hello"}, QString::fromStdString(lone)));
     ASSERT_TRUE(print.waitForFinished(TimeoutMs));
     EXPECT_NE(print.exitCode(), 0);
     EXPECT_NE(print.readAllStandardError().toStdString().find("Requests need the package libcurl4."), std::string::npos);
     EXPECT_EQ(Server.RequestCount(), 0u);
 
     // The window still starts.
-    First.setProcessEnvironment(Env);
-    First.setWorkingDirectory(QString::fromStdString(Dir.File("work")));
-    First.start(QString::fromStdString(lone), QStringList());
-    ASSERT_TRUE(First.waitForStarted(TimeoutMs));
+    ASSERT_NO_FATAL_FAILURE(Start(First, {}, QString::fromStdString(lone)));
     EXPECT_TRUE(WindowShown(First)) << First.readAllStandardError().toStdString();
     EXPECT_EQ(First.state(), QProcess::Running);
 }

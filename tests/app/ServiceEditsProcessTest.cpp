@@ -65,7 +65,7 @@ protected:
         if (!X.Running())
             GTEST_SKIP() << X.Reason();
         TAppFixture::SetUp();
-        Env = PrepareProgramSession(Session);
+        ASSERT_NO_FATAL_FAILURE(PrepareProgramSession(Session, Env));
         Env.insert("QT_QPA_PLATFORM", "xcb");
         Env.insert("DISPLAY", QString::fromStdString(X.Display()));
     }

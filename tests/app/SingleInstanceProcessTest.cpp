@@ -30,7 +30,7 @@ class SingleInstanceProcessTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        Env = PrepareProgramSession(Dir);
+        ASSERT_NO_FATAL_FAILURE(PrepareProgramSession(Dir, Env));
         Env.insert("QT_QPA_PLATFORM", "offscreen");
         // The display names the session; the offscreen platform does not use it otherwise.
         Env.insert("DISPLAY", ":7");

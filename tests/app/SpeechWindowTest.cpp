@@ -1,6 +1,7 @@
 #include "AppFixture.h"
 
 #include "LoopService.h"
+#include "ProcessProbe.h"
 #include "SpeechDaemon.h"
 
 #include <QAction>
@@ -10,24 +11,11 @@
 #include <QTest>
 #include <QToolButton>
 
-#include <fstream>
+#include <unistd.h>
 
 // The speaking commands of the real window, with the real speech engine.
 
 namespace {
-
-// Generous: on a loaded machine the daemon's first voice takes many seconds to start.
-constexpr int SpeechWaitMs = 60000;
-
-// Whether a library whose file name holds Name is mapped into this process.
-bool Mapped(const std::string& Name)
-{
-    std::ifstream maps("/proc/self/maps");
-    for (std::string line; std::getline(maps, line);)
-        if (line.find(Name) != std::string::npos)
-            return true;
-    return false;
-}
 
 class SpeechWindowTest : public TAppFixture
 {
@@ -60,13 +48,13 @@ TEST_F(SpeechWindowTest, TranslationAndTextAreSpokenInTheirLanguages)
     TfrmMain& w = Start();
     w.show();
     // Neither the speech engine nor the detector is loaded by the start.
-    EXPECT_FALSE(Mapped("libQt6TextToSpeech"));
-    EXPECT_FALSE(Mapped("libcld2"));
+    EXPECT_FALSE(ProcessProbe::LibraryMapped("libQt6TextToSpeech", getpid()));
+    EXPECT_FALSE(ProcessProbe::LibraryMapped("libcld2", getpid()));
     EXPECT_TRUE(w.PopupMenu1->actions().contains(w.actSpeakSelection));
 
     Translate(w, "Good morning to everybody");
     w.actSpeakTranslation->trigger();
-    EXPECT_TRUE(Mapped("libQt6TextToSpeech"));
+    EXPECT_TRUE(ProcessProbe::LibraryMapped("libQt6TextToSpeech", getpid()));
     EXPECT_EQ(w.Speech.VoiceLocale().substr(0, 2), "es") << w.Speech.VoiceLocale();
     EXPECT_TRUE(QTest::qWaitFor([&] { return !w.Speech.Speaking(); }, SpeechWaitMs));
 

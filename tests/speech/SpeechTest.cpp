@@ -25,8 +25,6 @@ std::string LongSpanishText()
     return text;
 }
 
-constexpr int SpeechWaitMs = 60000;
-
 class SpeechTest : public ::testing::Test
 {
 protected:
@@ -47,7 +45,6 @@ protected:
 
     bool WaitFor(const std::function<bool()>& Condition)
     {
-        // Generous: on a loaded machine the daemon's first voice takes many seconds to start.
         return QTest::qWaitFor(Condition, SpeechWaitMs);
     }
 

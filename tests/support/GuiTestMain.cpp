@@ -1,5 +1,4 @@
-#include <QApplication>
-#include <gtest/gtest.h>
+#include "TestMainSteps.h"
 
 #include <cstdlib>
 
@@ -7,8 +6,5 @@
 int main(int argc, char** argv)
 {
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    QApplication app(argc, argv);
-    QApplication::setQuitOnLastWindowClosed(false);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    return RunTestsWithWidgets(argc, argv);
 }

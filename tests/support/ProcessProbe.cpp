@@ -76,4 +76,13 @@ bool UnderAddressSanitizer()
 #endif
 }
 
+bool LibraryMapped(const std::string& Name, pid_t Pid)
+{
+    std::ifstream Maps("/proc/" + std::to_string(Pid) + "/maps");
+    for (std::string Line; std::getline(Maps, Line);)
+        if (Line.find(Name) != std::string::npos)
+            return true;
+    return false;
+}
+
 } // namespace ProcessProbe

@@ -1,8 +1,12 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 
-// What the kernel says about this test process: its threads and its resident memory.
+#include <sys/types.h>
+
+// What the kernel says about this test process (its threads and its resident memory) and about
+// the libraries another process has loaded.
 namespace ProcessProbe
 {
 
@@ -20,5 +24,8 @@ void ResetPeak();
 // True in a build with AddressSanitizer, whose quarantine keeps freed memory resident, so that
 // resident sizes there say nothing about the program's own needs.
 bool UnderAddressSanitizer();
+
+// Whether a library whose file name holds Name is mapped into process Pid.
+bool LibraryMapped(const std::string& Name, pid_t Pid);
 
 } // namespace ProcessProbe

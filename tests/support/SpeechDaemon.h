@@ -5,6 +5,10 @@
 #include <string>
 #include <sys/types.h>
 
+// How long a test waits for speaking to start or end. Generous: on a loaded machine the daemon's
+// first voice takes many seconds to start.
+constexpr int SpeechWaitMs = 60000;
+
 // A private speech-dispatcher for the tests: its own configuration, the espeak-ng module, and
 // libao's null output, so it speaks without a sound card. It listens on a socket of its own, and
 // SPEECHD_ADDRESS of this process points there while it runs.

@@ -316,8 +316,3 @@ bool TWaylandSession::WaitForWindow(const std::string& Title, TWindow& Found, in
     }
     return false;
 }
-
-bool TWaylandSession::Focus(const std::string& Title) const
-{
-    return Run({"swaymsg", "[title=\"" + Title + "\"] focus"}) == 0;
-}

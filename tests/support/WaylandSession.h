@@ -75,8 +75,6 @@ public:
     std::vector<TWindow> Windows() const;
     // Waits up to TimeoutMs for a window whose title contains Title; true with it in Found.
     bool WaitForWindow(const std::string& Title, TWindow& Found, int TimeoutMs = 60000) const;
-    // Gives the focus to the window whose title contains Title.
-    bool Focus(const std::string& Title) const;
 
 private:
     std::vector<std::string> Environment(const std::vector<std::string>& Env) const;
