@@ -1,0 +1,17 @@
+#pragma once
+
+#include "TranslationHistory.h"
+
+#include <vector>
+
+// The history of this run only: nothing reaches the disk.
+class TMemoryHistory : public TTranslationHistory
+{
+public:
+    void Add(const TTranslation& Entry) override { FEntries.push_back(Entry); }
+    std::size_t Count() const override { return FEntries.size(); }
+    TTranslation Entry(std::size_t Index) const override { return FEntries.at(Index); }
+
+private:
+    std::vector<TTranslation> FEntries;
+};
