@@ -16,4 +16,8 @@ public:
     virtual std::size_t Count() const = 0;
     // Index counts from 0, the oldest entry first; throws std::out_of_range beyond Count().
     virtual TTranslation Entry(std::size_t Index) const = 0;
+
+    bool Empty() const { return Count() == 0; }
+    // The newest entry; throws std::out_of_range while there is none.
+    TTranslation Last() const { return Entry(Count() - 1); }
 };

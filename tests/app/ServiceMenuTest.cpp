@@ -229,7 +229,7 @@ TEST_F(ServiceMenuTest, RemovingTheLastServiceLeavesNoneCurrentAndTheCatalogueOp
     EXPECT_EQ(Text(w.windowTitle()), "Parlino  on  []");
     w.memText->setPlainText("hello");
     w.actTranslate->trigger();
-    EXPECT_EQ(w.FQuery, "") << "nothing to translate with";
+    EXPECT_EQ(w.Requests.FQuery, "") << "nothing to translate with";
 
     AddEntry(w, "Lingva")->trigger();
     EXPECT_EQ(Names(ServiceEntries(w)), (std::vector<std::string>{"Lingva *"}));
