@@ -213,3 +213,75 @@ TEST_F(TranslationTest, TwoRequestsBothRunAndTheLastToEndStays)
     EXPECT_EQ(Server.RequestCount(), 2u);
     EXPECT_EQ(w.Requests.Grabber->RunningCount(), 1);
 }
+
+TEST_F(TranslationTest, WithTwoRequestsInFlightEachEntryHoldsItsOwnTextAndTheTrayTurnsUntilTheLastEnds)
+{
+    Server.SetResponse("/tr?lp=EN_DE&q=first", TLoopbackResponse::RawStall("HTTP/1.0 200 OK\r\n\r\n" + Answer("erste")));
+    Server.SetResponse("/tr?lp=EN_DE&q=second", TLoopbackResponse::Ok(Answer("zweite")));
+    TfrmMain& w = StartWith(LoopConfig(Server.Url("/tr")));
+    w.memText->setPlainText("first");
+    w.actTranslate->trigger();
+    ASSERT_TRUE(Server.WaitForStalls(1, std::chrono::seconds(5)));
+    w.memText->setPlainText("second");
+    w.actTranslate->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.Requests.History().Count() == 1; }, 10000));
+    EXPECT_TRUE(w.TrayIcon->Animated()) << "the first request still runs";
+
+    Server.ReleaseStalls();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.Requests.History().Count() == 2; }, 10000));
+    EXPECT_EQ(w.Requests.History().Entry(0).Query, "second");
+    EXPECT_EQ(w.Requests.History().Entry(0).Result, "zweite");
+    EXPECT_EQ(w.Requests.History().Entry(1).Query, "first") << "recorded with the text it was sent for";
+    EXPECT_EQ(w.Requests.History().Entry(1).Result, "erste");
+    EXPECT_FALSE(w.TrayIcon->Animated());
+    EXPECT_EQ(w.TrayIcon->IconIndex(), 0);
+}
+
+namespace {
+
+// An error box that stays open as a modal one does: WhileOpen runs the event loop before it returns.
+class TModalDialogs : public TScriptedDialogs
+{
+public:
+    std::function<void()> WhileOpen;
+
+    void ShowError(const std::string& Caption, const std::string& Text) override
+    {
+        TScriptedDialogs::ShowError(Caption, Text);
+        if (WhileOpen)
+            WhileOpen();
+    }
+};
+
+} // namespace
+
+TEST_F(TranslationTest, AnAnswerThatArrivesWhileAnErrorBoxIsOpenIsShownAndRecorded)
+{
+    Server.SetResponse("/tr?lp=EN_DE&q=slow", TLoopbackResponse::RawStall("HTTP/1.0 200 OK\r\n\r\n" + Answer("langsam")));
+    Server.SetResponse("/tr?lp=EN_DE&q=empty", TLoopbackResponse::Ok(""));
+    WriteFileBytes("config.xml", LoopConfig(Server.Url("/tr")));
+    TModalDialogs modal;
+    TfrmMain w(&modal);
+    w.show();
+    modal.WhileOpen = [&] {
+        // The slow answer comes while the box of the failed request is open.
+        Server.ReleaseStalls();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return w.Requests.History().Count() == 1; }, 10000));
+        EXPECT_EQ(w.Requests.FResult, "langsam");
+    };
+    w.memText->setPlainText("slow");
+    w.actTranslate->trigger();
+    ASSERT_TRUE(Server.WaitForStalls(1, std::chrono::seconds(5)));
+    w.memText->setPlainText("empty");
+    w.actTranslate->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !modal.Errors.empty(); }, 10000));
+    modal.WhileOpen = nullptr;
+
+    ASSERT_EQ(modal.Errors.size(), 1u);
+    EXPECT_EQ(modal.Errors[0].second, "The service sent an empty answer.");
+    ASSERT_EQ(w.Requests.History().Count(), 1u);
+    EXPECT_EQ(w.Requests.History().Entry(0).Query, "slow");
+    EXPECT_EQ(w.Requests.Running(), 0u);
+    EXPECT_FALSE(w.TrayIcon->Animated());
+    EXPECT_EQ(w.Requests.FResult, "langsam") << "the failed request left the result alone";
+}
