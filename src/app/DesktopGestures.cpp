@@ -2,6 +2,7 @@
 
 #include "AppSettings.h"
 #include "AppTexts.h"
+#include "QtText.h"
 #include "DesktopSelection.h"
 #include "GestureHost.h"
 #include "JsonAnswer.h"
@@ -18,15 +19,6 @@
 #include "UserLanguage.h"
 
 #include <stdexcept>
-
-namespace {
-
-std::string ToBytes(const QString& Text)
-{
-    return Text.toUtf8().toStdString();
-}
-
-} // namespace
 
 TDesktopGestures::TDesktopGestures(TGestureHost& Host, TTranslatorSelection& Selection, TTranslationRequests& Requests,
                                    TPopupPresenter& Presenter, TTrayActivity& Tray, TSpeech& Speech,

@@ -1,6 +1,7 @@
 #include "PopupPresenter.h"
 
 #include "AppTexts.h"
+#include "QtText.h"
 #include "JsonAnswer.h"
 #include "RequestComposition.h"
 #include "Speech.h"
@@ -8,15 +9,6 @@
 #include "TranslatorSelection.h"
 
 #include <utility>
-
-namespace {
-
-QString FromBytes(const std::string& Bytes)
-{
-    return QString::fromUtf8(Bytes.data(), static_cast<qsizetype>(Bytes.size()));
-}
-
-} // namespace
 
 TPopupPresenter::TPopupPresenter(QWidget& Owner, TTranslatorSelection& Selection, TTranslationRequests& Requests,
                                  TSpeech& Speech, TGuardHook::TGuard Guard)

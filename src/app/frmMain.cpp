@@ -4,8 +4,6 @@
 #include "AppTexts.h"
 #include "BannerLoader.h"
 #include "ConfigFile.h"
-#include "ConfigKeys.h"
-#include "ConfigLookups.h"
 #include "DesktopGestures.h"
 #include "FormMagnet.h"
 #include "FormPlace.h"
@@ -17,9 +15,9 @@
 #include "PopupPresenter.h"
 #include "ProgressTexts.h"
 #include "QtDispatcher.h"
-#include "RequestComposition.h"
+#include "QtText.h"
+#include "RadioMenuMirror.h"
 #include "ResultPage.h"
-#include "ResultPopup.h"
 #include "ServiceEdits.h"
 #include "ServiceResources.h"
 #include "StayOnTopHint.h"
@@ -27,62 +25,24 @@
 #include "TrayIcon.h"
 
 #include <QAction>
-#include <QActionGroup>
 #include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
-#include <QFile>
-#include <QFrame>
 #include <QKeyEvent>
-#include <QLabel>
-#include <QLayout>
 #include <QMenu>
 #include <QPlainTextEdit>
-#include <QStatusBar>
 #include <QSystemTrayIcon>
 #include <QTextBrowser>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
-#include <QVBoxLayout>
 
-#include <stdexcept>
 
 namespace {
-
-QString FromBytes(const std::string& Bytes)
-{
-    return QString::fromUtf8(Bytes.data(), static_cast<qsizetype>(Bytes.size()));
-}
-
-std::string ToBytes(const QString& Text)
-{
-    return Text.toUtf8().toStdString();
-}
 
 std::string ProgramPath()
 {
     return ToBytes(QCoreApplication::applicationFilePath());
-}
-
-// A caption's "&" underlines its letter but adds no Alt shortcut of its own: Alt+X belongs to
-// Exit alone, and an ambiguous key would run neither.
-void SetButtonCaption(QToolButton* Button, const QString& Caption)
-{
-    Button->setText(Caption);
-    Button->setShortcut(QKeySequence());
-}
-
-QIcon LoadImage(const QString& Name)
-{
-    const QString base = QStringLiteral(":/images/") + Name;
-    QIcon icon(base + QStringLiteral(".png"));
-    // A screen scaled by two takes the picture drawn for twice the pixels, not the small one
-    // blown up.
-    const QString doubled = base + QStringLiteral("@2x.png");
-    if (QFile::exists(doubled))
-        icon.addFile(doubled);
-    return icon;
 }
 
 Qt::WindowFlags WindowKind(bool Tray)
@@ -107,21 +67,7 @@ TfrmMain::TfrmMain(TDialogs* Dialogs, QWidget* Parent)
       Requests(Selection, AnswerFileName, [] { return std::make_shared<TQtDispatcher>(); }, GuardHook(),
                std::make_unique<TMemoryHistory>())
 {
-    for (int i = 0; i < 10; ++i)
-        ImageList1.push_back(LoadImage(QStringLiteral("cmd%1").arg(i)));
-    for (int i = 0; i < 14; ++i)
-        ImageList2.push_back(LoadImage(QStringLiteral("tray%1").arg(i)));
-
-    setObjectName(QStringLiteral("frmMain"));
-    setWindowIcon(LoadImage(QStringLiteral("parlino")));
-    // A small sans-serif face with 11-pixel characters, whatever the desktop's font setting.
-    QFont windowFont(QStringLiteral("Sans Serif"));
-    windowFont.setStyleHint(QFont::SansSerif);
-    windowFont.setPixelSize(11);
-    setFont(windowFont);
-    move(299, 231);
-    resize(654, 255);
-
+    CreateImages();
     CreateActions();
     CreateMenus();
     CreateControls();
@@ -155,213 +101,6 @@ TfrmMain::~TfrmMain()
         Requests.Unlisten(*listener);
 }
 
-QAction* TfrmMain::MakeAction(const char* Caption, const char* Hint, const QList<QKeySequence>& Keys,
-                              int ImageIndex, void (TfrmMain::*Handler)())
-{
-    return MakeAction(Caption, Hint, Keys, ImageIndex, std::function<void()>([this, Handler] { (this->*Handler)(); }));
-}
-
-QAction* TfrmMain::MakeAction(const char* Caption, const char* Hint, const QList<QKeySequence>& Keys,
-                              int ImageIndex, std::function<void()> Handler)
-{
-    auto* action = new QAction(QString::fromUtf8(Caption), this);
-    if (Hint)
-        action->setToolTip(QString::fromUtf8(Hint));
-    action->setShortcuts(Keys);
-    action->setShortcutContext(Qt::WindowShortcut);
-    if (ImageIndex >= 0)
-        action->setIcon(ImageList1[static_cast<std::size_t>(ImageIndex)]);
-    action->setProperty("ImageIndex", ImageIndex);
-    connect(action, &QAction::triggered, this, [this, Handler] {
-        if (Handler)
-            Guarded(Handler);
-    });
-    addAction(action);
-    ActionList1.push_back(action);
-    return action;
-}
-
-void TfrmMain::CreateActions()
-{
-    const auto ctrlAlt = [](Qt::Key Key) { return QKeySequence(Qt::CTRL | Qt::ALT | Key); };
-
-    actTranslate = MakeAction("&Translate", "Translate current line from Language A to B",
-                              {QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)}, 3,
-                              &TfrmMain::actTranslateExecute);
-    actClipboard = MakeAction("&Clipboard", "Copy the result into clipboard.", {ctrlAlt(Qt::Key_C)}, 7,
-                              &TfrmMain::actClipboardExecute);
-    actReverse = MakeAction("&Reverse", "Translate current line in the target language (B->A)",
-                            {ctrlAlt(Qt::Key_R)}, 6, &TfrmMain::actReverseExecute);
-    actLookUp = MakeAction("&Look Up", "Tranlates two times (A->B->A)", {ctrlAlt(Qt::Key_L)}, 2,
-                           &TfrmMain::actLookUpExecute);
-    actTranslators = MakeAction("Translat&or", "Select another translator service.", {ctrlAlt(Qt::Key_X)}, 0,
-                                // The translator menu opens from the drop-down arrow; the command
-                                // itself does nothing.
-                                std::function<void()>());
-    actHide = MakeAction("&Hide", "Hide translation window.", {QKeySequence(Qt::Key_Escape)}, 4,
-                         &TfrmMain::actHideExecute);
-    actShow = MakeAction("&Show", "Show Translate window.", {ctrlAlt(Qt::Key_T)}, 8, &TfrmMain::actShowExecute);
-    actAbout = MakeAction("About", "About", {QKeySequence(Qt::Key_F1)}, 1, &TfrmMain::actAboutExecute);
-    actExit = MakeAction("E&xit", "Close the application.", {QKeySequence(Qt::ALT | Qt::Key_X)}, 5,
-                         &TfrmMain::actExitExecute);
-    actCopy = MakeAction("Copy", "Copy result to clipboard.", {}, 9, &TfrmMain::actCopyExecute);
-    actRemoveFromStartUp = MakeAction("StartUp?", nullptr, {}, -1, &TfrmMain::actRemoveFromStartUpExecute);
-    actStayOnTop = MakeAction("Stay On Top", nullptr, {}, -1, &TfrmMain::actStayOnTopExecute);
-    // The command inverts the checked state itself.
-    actStayOnTop->setCheckable(true);
-    actTranslateSelection = MakeAction("Translate &Selection", "Translate the text selected in any program.", {}, 3,
-                                       [this] { Gestures->TranslateSelection(); });
-    actReplaceSelection = MakeAction("Replace Selection with Translation",
-                                     "Translate the text selected in any program and put the translation in its place.",
-                                     {}, -1, [this] { Gestures->ReplaceSelection(); });
-    actTranslateScreen = MakeAction("Translate Screen &Area...", "Read the text in an area of the screen and translate it.",
-                                    {}, -1, [this] { Gestures->TranslateScreen(); });
-    actSpeakTranslation = MakeAction("Speak Translation", "Read the translation aloud; again to stop.", {}, -1,
-                                     &TfrmMain::actSpeakTranslationExecute);
-    actSpeakText = MakeAction("Speak Text", "Read the input line aloud; again to stop.", {}, -1,
-                              &TfrmMain::actSpeakTextExecute);
-    actSpeakSelection = MakeAction("S&peak Selection", "Read the text selected in any program aloud; again to stop.",
-                                   {}, -1, [this] { Gestures->SpeakSelection(); });
-}
-
-void TfrmMain::CreateMenus()
-{
-    PopupMenu1 = new QMenu(this);
-    PopupMenu1->addAction(actTranslate);
-    PopupMenu1->addAction(actClipboard);
-    PopupMenu1->addAction(actTranslateSelection);
-    PopupMenu1->addAction(actReplaceSelection);
-    PopupMenu1->addAction(actTranslateScreen);
-    PopupMenu1->addAction(actSpeakSelection);
-    PopupMenu1->addSeparator();
-    PopupMenu1->addAction(actShow);
-    PopupMenu1->addAction(actHide);
-    PopupMenu1->addSeparator();
-    PopupMenu1->addAction(actStayOnTop);
-    PopupMenu1->addAction(actRemoveFromStartUp);
-    PopupMenu1->addSeparator();
-    PopupMenu1->addAction(actAbout);
-    PopupMenu1->addSeparator();
-    PopupMenu1->addAction(actExit);
-
-    popLanguages = new QMenu(this);
-    popTranslators = new QMenu(this);
-    ServicesSeparator = popTranslators->addSeparator();
-    popAddService = popTranslators->addMenu(QString::fromUtf8(AddServiceCaption));
-    popAddService->setToolTipsVisible(true);
-    actRemoveService = popTranslators->addAction(QString());
-    connect(actRemoveService, &QAction::triggered, this, [this] { Guarded([this] { actRemoveServiceExecute(); }); });
-}
-
-QToolButton* TfrmMain::MakeButton(QAction* Action, bool HandCursor)
-{
-    // The button mirrors its command by hand rather than through setDefaultAction: its caption,
-    // tooltip and enabled state are changed on their own (pair code, look-up while busy).
-    auto* button = new QToolButton(ToolBar1);
-    SetButtonCaption(button, Action->text());
-    button->setIcon(Action->icon());
-    button->setToolTip(Action->toolTip());
-    button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    button->setAutoRaise(true);
-    if (HandCursor)
-        button->setCursor(Qt::PointingHandCursor);
-    connect(button, &QToolButton::clicked, Action, &QAction::trigger);
-    ToolBar1->addWidget(button);
-    return button;
-}
-
-void TfrmMain::CreateControls()
-{
-    ToolBar1 = new QToolBar(this);
-    ToolBar1->setMovable(false);
-    ToolBar1->setFloatable(false);
-    ToolBar1->setIconSize(QSize(16, 16));
-    ToolBar1->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    ToolBar1->toggleViewAction()->setVisible(false);
-    // Flat buttons sized to their captions, so the whole bar fits the narrow window.
-    ToolBar1->setStyleSheet(QStringLiteral("QToolButton { padding: 0px; margin: 0px; border: none; }"));
-    ToolBar1->layout()->setSpacing(0);
-    addToolBar(Qt::TopToolBarArea, ToolBar1);
-    setContextMenuPolicy(Qt::NoContextMenu);
-
-    xtbTranslate = MakeButton(actTranslate);
-    xtbTranslate->setPopupMode(QToolButton::MenuButtonPopup);
-    xtbTranslate->setMenu(popLanguages);
-    ToolButton5 = MakeButton(actReverse);
-    ToolButton6 = MakeButton(actClipboard);
-    ToolButton6->setToolTip(QStringLiteral("Translates the clipboard."));
-    ToolButton7 = MakeButton(actCopy, false);
-    tbLookUp = MakeButton(actLookUp);
-    tbSelectTranslator = MakeButton(actTranslators);
-    tbSelectTranslator->setPopupMode(QToolButton::MenuButtonPopup);
-    tbSelectTranslator->setMenu(popTranslators);
-    ToolButton2 = MakeButton(actHide);
-    auto* ToolButton4 = new QWidget(ToolBar1);
-    ToolButton4->setFixedWidth(8);
-    ToolBar1->addWidget(ToolButton4);
-    ToolButton1 = MakeButton(actAbout);
-    ToolButton3 = MakeButton(actExit);
-
-    auto* central = new QWidget(this);
-    auto* layout = new QVBoxLayout(central);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-
-    Panel1 = new QFrame(central);
-    Panel1->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    Panel1->setFixedHeight(41);
-    auto* panelLayout = new QVBoxLayout(Panel1);
-    panelLayout->setContentsMargins(1, 1, 1, 1);
-    memText = new QPlainTextEdit(Panel1);
-    memText->setFrameStyle(QFrame::NoFrame);
-    memText->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    memText->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-    QPalette palette = memText->palette();
-    palette.setColor(QPalette::Base, QColor(244, 243, 245));
-    palette.setColor(QPalette::Text, Qt::black);
-    // The selection stays visible when the field loses the focus.
-    for (auto role : {QPalette::Highlight, QPalette::HighlightedText})
-        palette.setColor(QPalette::Inactive, role, palette.color(QPalette::Active, role));
-    memText->setPalette(palette);
-    memText->setPlainText(QString::fromUtf8(InitialText));
-    memText->installEventFilter(this);
-    panelLayout->addWidget(memText);
-    layout->addWidget(Panel1);
-
-    DefaultWWW = new QTextBrowser(central);
-    DefaultWWW->setOpenLinks(false);
-    DefaultWWW->setOpenExternalLinks(false);
-    DefaultWWW->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(DefaultWWW, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& Position) { Guarded([&] { DefaultWWWContextMenu(Position); }); });
-    layout->addWidget(DefaultWWW, 1);
-
-    pnlBanner = new QFrame(central);
-    pnlBanner->setFrameStyle(QFrame::Panel | QFrame::Raised);
-    pnlBanner->setFixedHeight(64);
-    pnlBanner->setAutoFillBackground(true);
-    QPalette bannerPalette = pnlBanner->palette();
-    bannerPalette.setColor(QPalette::Window, Qt::black);
-    pnlBanner->setPalette(bannerPalette);
-    auto* bannerLayout = new QVBoxLayout(pnlBanner);
-    bannerLayout->setContentsMargins(0, 0, 0, 0);
-    imgBanner = new QLabel(pnlBanner);
-    imgBanner->setAlignment(Qt::AlignCenter);
-    bannerLayout->addWidget(imgBanner);
-    pnlBanner->hide();
-    layout->addWidget(pnlBanner);
-
-    setCentralWidget(central);
-
-    sb = new QStatusBar(this);
-    sb->setSizeGripEnabled(false);
-    sbText = new QLabel(sb);
-    sb->addWidget(sbText, 1);
-    setStatusBar(sb);
-
-    memText->setFocus();
-}
-
 void TfrmMain::InitializeWindow()
 {
     // One guard around all steps: a failing step is shown, the remaining ones are skipped, and
@@ -388,20 +127,6 @@ bool TfrmMain::LoadConfig(const std::string& FileName)
     if (!read.Problem.empty())
         SetStatusText(read.Problem);
     return read.Loaded;
-}
-
-void TfrmMain::CreateTrayIcon()
-{
-    TrayIcon = new TTrayIcon(this);
-    TrayIcon->SetGuard(GuardHook());
-    TrayIcon->SetIcons(ImageList2);
-    TrayIcon->SetIcon(ImageList2[0]);
-    TrayIcon->SetIconIndex(-1);
-    TrayIcon->SetPopupMenu(PopupMenu1);
-    TrayIcon->SetVisibility(TTrayIcon::tvVisibleTaskBar | TTrayIcon::tvVisibleTaskList | TTrayIcon::tvAutoHide |
-                            TTrayIcon::tvRestoreClick | TTrayIcon::tvMinimizeClick);
-    TrayIcon->OnClick = [this](TTrayIcon*, auto, auto, int, int) { ShowWindow(); };
-    TrayIcon->SetActive(true);
 }
 
 void TfrmMain::WireRequests()
@@ -484,44 +209,13 @@ void TfrmMain::WireSelection()
         ShowRemoveServiceEntry();
     };
     Selection.popTranslators.OnChange = [this](TRadioMenuChange Change, int Index) {
-        MirrorMenu(popTranslators, ServicesSeparator, Selection.popTranslators, Change, Index,
-                   [this](int Index) { Selection.TranslatorMenuClick(Index); });
+        MirrorRadioMenu(popTranslators, ServicesSeparator, Selection.popTranslators, Change, Index,
+                        [this](int Chosen) { Guarded([&] { Selection.TranslatorMenuClick(Chosen); }); });
     };
     Selection.popLanguages.OnChange = [this](TRadioMenuChange Change, int Index) {
-        MirrorMenu(popLanguages, nullptr, Selection.popLanguages, Change, Index,
-                   [this](int Pair) { LangPairClick(Pair); });
+        MirrorRadioMenu(popLanguages, nullptr, Selection.popLanguages, Change, Index,
+                        [this](int Pair) { Guarded([&] { LangPairClick(Pair); }); });
     };
-}
-
-void TfrmMain::MirrorMenu(QMenu* Menu, QAction* Tail, const TRadioMenu& Model, TRadioMenuChange Change, int Index,
-                          const std::function<void(int)>& Click)
-{
-    // The radio entries are the actions of the menu's one group, in menu order.
-    auto* group = Menu->findChild<QActionGroup*>(QString(), Qt::FindDirectChildrenOnly);
-    if (!group) {
-        group = new QActionGroup(Menu);
-        group->setExclusive(true);
-    }
-    switch (Change) {
-    case TRadioMenuChange::Cleared:
-        for (QAction* action : group->actions())
-            delete action;
-        break;
-    case TRadioMenuChange::Added: {
-        auto* action = new QAction(FromBytes(Model.Caption(Index)), group);
-        action->setCheckable(true);
-        action->setChecked(Model.Checked(Index));
-        Menu->insertAction(Tail, action);
-        connect(action, &QAction::triggered, this, [this, Click, Index] { Guarded([&] { Click(Index); }); });
-        break;
-    }
-    case TRadioMenuChange::Checked: {
-        const QList<QAction*> actions = group->actions();
-        for (qsizetype i = 0; i < actions.size(); ++i)
-            actions[i]->setChecked(i == Index);
-        break;
-    }
-    }
 }
 
 void TfrmMain::BuildServiceMenus()

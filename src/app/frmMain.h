@@ -138,26 +138,19 @@ public:
     std::unique_ptr<TPopupPresenter> Presenter;
     // The selection key, replace, screen reading, Speak Selection, --translate.
     std::unique_ptr<TDesktopGestures> Gestures;
-
-    // Start-up
     void InitializeWindow();
     bool LoadConfig(const std::string& FileName);
     void CheckStartupRegistration();
     void RestoreStayOnTop();
     void ApplyStayOnTop();
-
-    // Caption, history
     // The captions of tbSelectTranslator and xtbTranslate: the selected translator and pair.
     void ShowSelectionOnToolBar();
     void UpdateCaption();
     void ShowHistoryEntry(int N);
-
-    // Selection
     std::string SelectedTranslator() const { return Selection.SelectedTranslator(); }
     std::string SelectedLanguage() const { return Selection.SelectedLanguage(); }
     void SelectTranslatorByName(const std::string& Name) { Selection.SelectTranslatorByName(Name); }
     void LangPairClick(int MenuIndex);
-    // Adding and removing services
     // Refills "Add a service" and the removal entry from the document and the current service.
     void BuildServiceMenus();
     // "Remove <current service>...", hidden while no service is current.
@@ -165,20 +158,16 @@ public:
     void AddServiceClick(const std::string& Name);
     void actRemoveServiceExecute();
     TSimpleXmlElem* FTranslator() const { return Selection.FTranslator; }
-
     // Translation: the window's own requests, their outcome in the pane.
     void RequestTranslation(const std::string& Text, bool Reverse);
     void RequestSending(const TSentRequest& Request) override;
     void RequestStatus(const std::string& Text) override { SetStatusText(Text); }
     void RequestAnswered(const TSentRequest& Request, const TAnswerAnalysis& Answer,
                          const std::string& FileName) override;
-    // "Error: " + Error in the status line (or Status), and for the window's own requests the
-    // error box.
     void RequestFailed(const TSentRequest& Request, const std::string& Error, const std::string& Status) override;
     void RequestDone(const TSentRequest& Request, bool Answered) override;
     void ShowResultPage(const std::string& FileName, const std::string& Result, const std::string& Charset,
                         const std::string& TranslatorName);
-
     // Command handlers
     void actTranslateExecute();
     void actClipboardExecute();
@@ -195,46 +184,33 @@ public:
     void actSpeakTextExecute();
     // The result pane's context menu: the pane's own entries and the speaking commands.
     void DefaultWWWContextMenu(const QPoint& Position);
-
-    // Event handlers
     // Returns true when the key has been consumed.
     bool memTextKeyPress(int Key);
     void memTextKeyDown(int Key);
-
-    // The newest result as the user reads it: decoded in the service's charset (UTF-8 for a
-    // JSON answer).
+    // The newest result as the user reads it, in the service's charset (UTF-8 for JSON).
     QString DecodedResult() const;
-
     // The text of memText as bytes, lines joined by CR LF.
     std::string MemoText() const;
-
     // The status line's one text.
     std::string StatusText() const;
     void SetStatusText(const std::string& Text) override;
-
     // Shows the window and brings it to the front.
     void ShowWindow() override;
-    // Every way of hiding the window: behind the tray icon, or, on a desktop without a
-    // notification area, minimised to its task-bar entry, since a hidden window could not be
-    // found again there.
+    // Every way of hiding the window: behind the tray icon, or minimised where there is no
+    // notification area (a hidden window could not be found again there).
     void PutAway();
     // Another start of the program asked for this window; returns whether it is shown now.
     bool AnotherStartRequest();
-
     // Whether the desktop has a notification area; asked at start-up and at every PutAway, as a
     // tray host may start after the program. Tests may answer it themselves.
     static std::function<bool()> TrayProbe;
     static bool SystemTrayAvailable();
     // The translating commands show a hidden window before they send.
     void ShowIfHidden() override;
-
-    // The gestures' side of the window.
     bool HideWindow() override;
     std::string InputText() const override { return MemoText(); }
     void SetInputText(const std::string& Text) override;
-
     const TErrorGuard& Guard() const { return FGuard; }
-
     // Ends the program at once at log-off, shut-down or a termination signal: no question,
     // nothing written.
     void EndSession();
@@ -245,6 +221,8 @@ protected:
     bool eventFilter(QObject* Watched, QEvent* Event) override;
 
 private:
+    // The form (frmMainForm.cpp).
+    void CreateImages();
     void CreateActions();
     void CreateControls();
     void CreateMenus();
@@ -256,26 +234,17 @@ private:
     // The window's kind and the tray icon's auto-hide follow whether there is a notification
     // area: a tool window hidden with the tray, or a normal window with a task-bar entry.
     void FitToTray();
-    // Binds the global keys from the settings; a key that cannot be had is said once, in the
-    // status line and the tray icon's tooltip.
+    // Binds the global keys; a key that cannot be had is said once (status line, tray tooltip).
     void BindGlobalKeys();
-    // Keeps the radio entries of a QMenu in step with its model; they go in front of Tail, or
-    // at the end when Tail is null.
-    void MirrorMenu(QMenu* Menu, QAction* Tail, const TRadioMenu& Model, TRadioMenuChange Change, int Index,
-                    const std::function<void(int)>& Click);
-    // After the document's services changed: the catalogue, the menus, the tool bar, the caption,
-    // and the file, written at once.
+    // After the services changed: catalogue, menus, tool bar, caption, and the file at once.
     void ServicesChanged();
-    QAction* MakeAction(const char* Caption, const char* Hint, const QList<QKeySequence>& Keys,
-                        int ImageIndex, void (TfrmMain::*Handler)());
     QAction* MakeAction(const char* Caption, const char* Hint, const QList<QKeySequence>& Keys, int ImageIndex,
                         std::function<void()> Handler);
     QToolButton* MakeButton(QAction* Action, bool HandCursor = true);
-    // Runs Fn through the error guard; every Qt-facing entry point goes through here.
+    // A caption's "&" underlines its letter but adds no Alt shortcut of its own: Alt+X belongs
+    // to Exit alone, and an ambiguous key would run neither.
+    static void SetButtonCaption(QToolButton* Button, const QString& Caption);
+    // Every Qt-facing entry point runs through the error guard.
     void Guarded(const std::function<void()>& Fn) { FGuard.Run(Fn); }
-    // Guarded, for the pieces that run their own handlers through the window's guard.
-    TGuardHook::TGuard GuardHook()
-    {
-        return [this](const std::function<void()>& Fn) { Guarded(Fn); };
-    }
+    TGuardHook::TGuard GuardHook() { return [this](const std::function<void()>& Fn) { Guarded(Fn); }; }
 };
