@@ -31,7 +31,7 @@ std::string OllamaLine(const std::string& Content, bool Done = false)
 
 std::string ModelConfig(const std::string& Url)
 {
-    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<translators>\n <translator>\n  <name>Model</name>\n"
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<translators>\n <translator>\n  <name>Model</name>\n  <selected>1</selected>\n"
            "  <langpair><option value=\"en|es\">English to Spanish</option></langpair>\n  <sellang>0</sellang>\n"
            "  <charset>UTF-8</charset>\n  <URL>" + Url + "</URL>\n  <lsep>|</lsep>\n  <model>llama3.2</model>\n"
            "  <prompt>Translate from [FROMNAME] to [TONAME].</prompt>\n"
@@ -140,8 +140,8 @@ TEST_F(ModelServicesProcessTest, AddServiceAsksOllamaForItsModels)
     std::unique_ptr<TLoopbackHttpServer> Ollama;
     try {
         Ollama = std::make_unique<TLoopbackHttpServer>(11434);
-    } catch (const std::runtime_error&) {
-        GTEST_SKIP() << "127.0.0.1:11434 is taken by another program";
+    } catch (const std::runtime_error& Error) {
+        GTEST_SKIP() << "127.0.0.1:11434 is taken by another program: " << Error.what();
     }
     const std::string Name = "Ollama on this computer";
     // Nothing answering: said, nothing added.
@@ -151,7 +151,11 @@ TEST_F(ModelServicesProcessTest, AddServiceAsksOllamaForItsModels)
     EXPECT_EQ(Run.Err, "Nothing answers at 127.0.0.1:11434: start Ollama first.\n");
     EXPECT_FALSE(QFile::exists(QString::fromStdString(Dir.File("work/config.xml"))));
 
-    Ollama = std::make_unique<TLoopbackHttpServer>(11434);
+    try {
+        Ollama = std::make_unique<TLoopbackHttpServer>(11434);
+    } catch (const std::runtime_error&) {
+        GTEST_SKIP() << "127.0.0.1:11434 was taken by another program meanwhile";
+    }
     Ollama->SetResponse("/api/tags",
                         TLoopbackResponse::Ok(R"({"models":[{"name":"qwen2.5:7b"},{"name":"llama3.2:latest"}]})"));
     Run = Parlino({"--add-service", QString::fromStdString(Name)});

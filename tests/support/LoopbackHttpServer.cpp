@@ -210,6 +210,12 @@ TLoopbackHttpServer::TLoopbackHttpServer(int Port)
     FListen = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (FListen < 0)
         throw std::runtime_error("loopback server: socket failed");
+    if (Port != 0) {
+        // A fixed port is taken again right after the last stand-in on it, whose closed
+        // connections may still wait out their time.
+        int On = 1;
+        ::setsockopt(FListen, SOL_SOCKET, SO_REUSEADDR, &On, sizeof On);
+    }
     sockaddr_in Addr{};
     Addr.sin_family = AF_INET;
     Addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
