@@ -122,9 +122,9 @@ TCommandLine TCommandLine::Parse(const QStringList& Arguments)
     if (parser.isSet(addService)) {
         for (const QString& name : given)
             if (name != QLatin1String("add-service") && name != QLatin1String("model"))
-                return UsageError(program, QStringLiteral("--add-service goes with --model only."));
+                return UsageError(program, QStringLiteral("--add-service goes alone, or with --model."));
         if (!parser.positionalArguments().isEmpty())
-            return UsageError(program, QStringLiteral("--add-service goes with --model only."));
+            return UsageError(program, QStringLiteral("--add-service goes alone, or with --model."));
         line.Mode = cmAddService;
         line.Text = parser.value(addService);
         line.Model = parser.value(model);
