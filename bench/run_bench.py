@@ -187,6 +187,9 @@ def main():
     grab, curl = t("BM_Grabber_ToFile"), t("BM_Curl_ToFile")
     row("Grabber 2 MB to file", ms(grab), "curl -s -o", ms(curl), over(grab, curl), "<= 3 x",
         lambda r: r <= 3.0)
+    stream, floor = t("BM_StreamReader_2000Chunks"), t("BM_JsonLinesParseOnly_2000Chunks")
+    row("Stream reader, 2,000 chunks split anywhere", ms(stream), "JSON parse of each line", ms(floor),
+        over(stream, floor), "<= 1.5 x", lambda r: r <= 1.5)
     reading = t("BM_ReadArea600x200Warm")
     rows.append(("Reading a 600 x 200 area of text, warm", ms(reading) or "-", "-", "-", "-", "(reported)", "-"))
     for length in (20, 200, 2000):

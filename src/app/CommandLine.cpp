@@ -52,6 +52,11 @@ TCommandLine TCommandLine::Parse(const QStringList& Arguments)
                                                        "directory and make it current, without a window."),
                                         QStringLiteral("NAME"));
     parser.addOption(addService);
+    const QCommandLineOption model(QStringLiteral("model"),
+                                   QStringLiteral("With --add-service: the model M of a language-model service, "
+                                                  "instead of the first one its server lists."),
+                                   QStringLiteral("M"));
+    parser.addOption(model);
     const QCommandLineOption checkServices(QString::fromLatin1(CheckServicesOption),
                                            QStringLiteral("Send \"%1\" through every service of config.xml in the "
                                                           "working directory, print one line per service and end "
@@ -115,12 +120,18 @@ TCommandLine TCommandLine::Parse(const QStringList& Arguments)
         return line;
     }
     if (parser.isSet(addService)) {
-        if (given.size() > 1 || !parser.positionalArguments().isEmpty())
-            return UsageError(program, QStringLiteral("--add-service goes alone."));
+        for (const QString& name : given)
+            if (name != QLatin1String("add-service") && name != QLatin1String("model"))
+                return UsageError(program, QStringLiteral("--add-service goes alone, or with --model."));
+        if (!parser.positionalArguments().isEmpty())
+            return UsageError(program, QStringLiteral("--add-service goes alone, or with --model."));
         line.Mode = cmAddService;
         line.Text = parser.value(addService);
+        line.Model = parser.value(model);
         return line;
     }
+    if (parser.isSet(model))
+        return UsageError(program, QStringLiteral("--model goes with --add-service only."));
     if (parser.isSet(checkServices)) {
         if (given.size() > 1 || !parser.positionalArguments().isEmpty())
             return UsageError(program, QStringLiteral("--check-services goes alone."));

@@ -29,6 +29,8 @@ struct TCommandLine
     TInstanceRequest Request{QString::fromLatin1(TSingleInstance::ShowRequest), QString()};
     // For cmPrint: the service, the pair and the text.
     TPrintRequest Print;
+    // For cmAddService: the model named by --model; empty for the first one the server lists.
+    QString Model;
     // For cmDetect: the words of the text; none for standard input.
     std::vector<std::string> Texts;
 

@@ -165,7 +165,7 @@ int main(int argc, char** argv)
     }
     case TCommandLine::cmAddService:
         // Needs no window and no display: it only edits config.xml in the working directory.
-        return AddServiceCommand(line.Text.toStdString());
+        return AddServiceCommand(line.Text.toStdString(), line.Model.toStdString());
     case TCommandLine::cmRun:
         break;
     }

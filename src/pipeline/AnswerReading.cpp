@@ -73,6 +73,7 @@ TAnswerWay AnswerWayOf(const TSimpleXmlElem* Translator)
     Way.TextIsHtml = GetChildValue(Translator, KeyTextFormat) == TextFormatHtml;
     Way.TranslationStart = GetChildValue(Translator, KeyTranslationStart);
     Way.TranslationEnd = GetChildValue(Translator, KeyTranslationEnd);
+    Way.Stream = StreamWayOf(GetChildValue(Translator, KeyAnswer));
     return Way;
 }
 

@@ -24,6 +24,9 @@ TEST(CommandLineTest, OptionsBecomeRequestsHelpVersionOrUsageErrors)
         {{"--version"}, TCommandLine::cmVersion, {}, {}, "Parlino 1.0"},
         {{"--add-service", "deepl"}, TCommandLine::cmAddService, {}, {}, "deepl"},
         {{"--add-service", "deepl", "--show"}, TCommandLine::cmUsageError, {}, {}, "goes alone"},
+        {{"--add-service", "Ollama on this computer", "--model", "llama3.2"}, TCommandLine::cmAddService, {}, {},
+         "Ollama on this computer"},
+        {{"--model", "llama3.2"}, TCommandLine::cmUsageError, {}, {}, "--model goes with --add-service only"},
         {{"--check-services"}, TCommandLine::cmCheckServices, {}, {}, ""},
         {{"--check-services", "--show"}, TCommandLine::cmUsageError, {}, {}, "--check-services goes alone"},
         {{"--help"}, TCommandLine::cmHelp, {}, {}, "--check-services"},
@@ -60,6 +63,9 @@ TEST(CommandLineTest, OptionsBecomeRequestsHelpVersionOrUsageErrors)
         }
         if (c.Mode == TCommandLine::cmUsageError) {
             EXPECT_TRUE(line.Text.endsWith("Try 'parlino --help' for more information.\n"));
+        }
+        if (c.Mode == TCommandLine::cmAddService) {
+            EXPECT_EQ(line.Model, c.Arguments.contains("--model") ? "llama3.2" : "");
         }
     }
 }
