@@ -28,7 +28,7 @@ TSettings ReadFrom(const std::map<std::string, std::string>& File)
         key);
 }
 
-TEST(SettingsTest, AnEmptyFileGivesEveryDefault)
+TEST(SettingsReadingTest, AnEmptyFileGivesEveryDefault)
 {
     const TSettings s = ReadFrom({});
     EXPECT_EQ(s.Text(T::TranslateSelectionKey), "Ctrl+Alt+E");
@@ -46,7 +46,7 @@ TEST(SettingsTest, AnEmptyFileGivesEveryDefault)
     EXPECT_FALSE(s.Stored(T::ResultInPopup));
 }
 
-TEST(SettingsTest, EachValueIsReadOrGivesWayToItsDefaultWithALine)
+TEST(SettingsReadingTest, EachValueIsReadOrGivesWayToItsDefaultWithALine)
 {
     struct TCase
     {
@@ -99,7 +99,7 @@ TEST(SettingsTest, EachValueIsReadOrGivesWayToItsDefaultWithALine)
     }
 }
 
-TEST(SettingsTest, TheOldestTwoAreReadAsTheyAlwaysWereAndNeverRefused)
+TEST(SettingsReadingTest, TheOldestTwoAreReadAsTheyAlwaysWereAndNeverRefused)
 {
     struct TCase
     {
@@ -122,7 +122,7 @@ TEST(SettingsTest, TheOldestTwoAreReadAsTheyAlwaysWereAndNeverRefused)
     }
 }
 
-TEST(SettingsTest, EveryBadValueIsNamedOnceInOneLine)
+TEST(SettingsReadingTest, EveryBadValueIsNamedOnceInOneLine)
 {
     const TSettings s = ReadFrom({{T::ResultInPopup, "banana"}, {T::SpeakSelectionKey, "Ctrl+Alt+Nonsense"},
                                   {T::MyLanguage, "klingon"}, {T::KeepHistory, "1"}});
@@ -133,7 +133,7 @@ TEST(SettingsTest, EveryBadValueIsNamedOnceInOneLine)
     EXPECT_TRUE(s.Flag(T::KeepHistory));
 }
 
-TEST(SettingsTest, ChangedNamesTheSettingsWhoseValueMovedInTheTablesOrder)
+TEST(SettingsReadingTest, ChangedNamesTheSettingsWhoseValueMovedInTheTablesOrder)
 {
     const TSettings before = ReadFrom({{T::ResultInPopup, "1"}, {T::TranslateSelectionKey, "Ctrl+Alt+E"}});
     TSettings after = before;
