@@ -1,15 +1,11 @@
 #include "EventWait.h"
-#include "GlobalKeyBindings.h"
-#include "GlobalShortcuts.h"
 #include "KeyRecorder.h"
-#include "PreferencesWiring.h"
+#include "PreferencesOwner.h"
 #include "SettingsStore.h"
 #include "SettingsTable.h"
-#include "StartupRegistration.h"
 #include "TempSettings.h"
 #include "XKeyHolder.h"
 #include "XServer.h"
-#include "frmPreferences.h"
 
 #include <QAbstractSpinBox>
 #include <QAction>
@@ -30,9 +26,8 @@
 #include <set>
 
 // The Preferences window on a private X server, in a small owner made of the program's real
-// pieces: its global keys (grabbed on the server), the start-up registration, commands named as
-// the main window names them. Keys are pressed through XTest; another client's grabs are seen
-// and held by a second X connection (TXKeyHolder).
+// pieces (TPreferencesOwner). Keys are pressed through XTest; another client's grabs are seen and
+// held by a second X connection (TXKeyHolder).
 
 namespace {
 
@@ -50,57 +45,23 @@ protected:
     }
 
     // The owner and its window, with the settings file as it is now.
-    void Start()
-    {
-        Owner = std::make_unique<QWidget>();
-        const auto action = [this](const char* Caption, const char* Hint, const char* Key) {
-            auto* a = new QAction(QString::fromUtf8(Caption), Owner.get());
-            a->setToolTip(QString::fromUtf8(Hint));
-            if (*Key)
-                a->setShortcut(QKeySequence::fromString(QString::fromUtf8(Key)));
-            QObject::connect(a, &QAction::triggered, [this, Caption] { Triggered.push_back(Caption); });
-            return a;
-        };
-        WindowActions = {action("&Clipboard", "Copy the result into clipboard.", "Ctrl+Alt+C"),
-                         action("&Show", "Show Translate window.", "Ctrl+Alt+T")};
-        StayOnTop = action("Stay On Top", "", "");
-        StayOnTop->setCheckable(true);
-        Keys = {
-            {T::TranslateSelectionKey, T::DefaultTranslateSelectionKey, "translate-selection",
-             action("Translate &Selection", "", "")},
-            {T::TranslateScreenKey, T::DefaultTranslateScreenKey, "translate-screen",
-             action("Translate Screen &Area...", "", "")},
-            {T::SpeakSelectionKey, T::DefaultSpeakSelectionKey, "speak-selection", action("S&peak Selection", "", "")},
-            {T::ReplaceSelectionKey, T::DefaultReplaceSelectionKey, "replace-selection",
-             action("Replace Selection with Translation", "", "")},
-        };
-        Shortcuts = std::make_unique<TGlobalShortcuts>();
-        BindGlobalKeys(*Shortcuts, TSettingsStore::Read(), Keys);
-        Wiring = std::make_unique<TPreferencesWiring>(*Shortcuts, WindowActions, Keys, Startup, "/usr/bin/parlino",
-                                                      StayOnTop);
-        Wiring->OnApplied = [this](const TPreferencesChange& C, const std::string& Problems) {
-            Applied.push_back(C.Changed);
-            KeyProblems = Problems;
-        };
-        Wiring->OnClearHistory = [this] { ++HistoryCleared; };
-        Form = std::make_unique<TfrmPreferences>(*Wiring);
-    }
+    void Start() { O = std::make_unique<TPreferencesOwner>(); }
 
     void Open()
     {
-        Form->ShowPreferences();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(Form.get()));
+        O->Form->ShowPreferences();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(O->Form.get()));
     }
 
     // Presses Combination (xdotool's words) in the key field of Row.
     void Record(std::size_t Row, const std::string& Combination)
     {
-        Form->activateWindow();
-        Form->KeyRows[Row].Field->setFocus();
-        ASSERT_TRUE(RunEventsUntil([&] { return Form->KeyRows[Row].Field->hasFocus(); }, 5000));
-        const QString before = Form->lblKeyProblem->text() + Form->KeyRows[Row].Field->Key();
+        O->Form->activateWindow();
+        O->Form->KeyRows[Row].Field->setFocus();
+        ASSERT_TRUE(RunEventsUntil([&] { return O->Form->KeyRows[Row].Field->hasFocus(); }, 5000));
+        const QString before = O->Form->lblKeyProblem->text() + O->Form->KeyRows[Row].Field->Key();
         ASSERT_TRUE(X->Key(Combination));
-        RunEventsUntil([&] { return Form->lblKeyProblem->text() + Form->KeyRows[Row].Field->Key() != before; }, 3000);
+        RunEventsUntil([&] { return O->Form->lblKeyProblem->text() + O->Form->KeyRows[Row].Field->Key() != before; }, 3000);
     }
 
     bool Free(std::uint32_t Keysym) const { return TXKeyHolder::Free(X->Display(), Keysym, CtrlAlt); }
@@ -113,18 +74,7 @@ protected:
 
     TXServer* X = nullptr;
     std::unique_ptr<TTempSettings> Settings;
-    std::unique_ptr<QWidget> Owner;
-    std::vector<QAction*> WindowActions;
-    QAction* StayOnTop = nullptr;
-    std::vector<TGlobalKey> Keys;
-    std::unique_ptr<TGlobalShortcuts> Shortcuts;
-    TStartupRegistration Startup;
-    std::unique_ptr<TPreferencesWiring> Wiring;
-    std::unique_ptr<TfrmPreferences> Form;
-    std::vector<std::string> Triggered;
-    std::vector<std::vector<std::string>> Applied;
-    std::string KeyProblems;
-    int HistoryCleared = 0;
+    std::unique_ptr<TPreferencesOwner> O;
 };
 
 } // namespace
@@ -138,27 +88,27 @@ TEST_F(PreferencesX11Test, ARecordedKeyIsTakenAtOnceAndTheOldOneGivenBack)
 
     // A key of our own reaches the field rather than running its command.
     Record(0, "ctrl+alt+s");
-    EXPECT_EQ(Form->lblKeyProblem->text().toStdString(), "Ctrl+Alt+S is Speak Selection's key.");
+    EXPECT_EQ(O->Form->lblKeyProblem->text().toStdString(), "Ctrl+Alt+S is Speak Selection's key.");
     Record(0, "ctrl+alt+g");
-    EXPECT_EQ(Form->KeyRows[0].Field->Key().toStdString(), "Ctrl+Alt+G");
-    EXPECT_EQ(Form->lblKeyProblem->text().toStdString(), "");
-    EXPECT_TRUE(Triggered.empty()) << Triggered.front();
+    EXPECT_EQ(O->Form->KeyRows[0].Field->Key().toStdString(), "Ctrl+Alt+G");
+    EXPECT_EQ(O->Form->lblKeyProblem->text().toStdString(), "");
+    EXPECT_TRUE(O->Triggered.empty()) << O->Triggered.front();
     EXPECT_TRUE(Free('g')) << "nothing is taken before OK";
 
-    Form->btnOK->click();
-    EXPECT_FALSE(Form->isVisible());
+    O->Form->btnOK->click();
+    EXPECT_FALSE(O->Form->isVisible());
     EXPECT_FALSE(Free('g'));
     EXPECT_TRUE(Free('e'));
-    ASSERT_EQ(Applied.size(), 1u);
-    EXPECT_EQ(Applied[0], std::vector<std::string>{T::TranslateSelectionKey});
-    EXPECT_EQ(KeyProblems, "");
+    ASSERT_EQ(O->Applied.size(), 1u);
+    EXPECT_EQ(O->Applied[0], std::vector<std::string>{T::TranslateSelectionKey});
+    EXPECT_EQ(O->KeyProblems, "");
     EXPECT_EQ(TSettingsStore::Read().Text(T::TranslateSelectionKey), "Ctrl+Alt+G");
 
     // Pressed in another program at once.
     WorkElsewhere();
     ASSERT_TRUE(X->Key("ctrl+alt+g"));
-    EXPECT_TRUE(RunEventsUntil([&] { return !Triggered.empty(); }, 5000));
-    EXPECT_EQ(Triggered, std::vector<std::string>{"Translate &Selection"});
+    EXPECT_TRUE(RunEventsUntil([&] { return !O->Triggered.empty(); }, 5000));
+    EXPECT_EQ(O->Triggered, std::vector<std::string>{"Translate &Selection"});
 }
 
 TEST_F(PreferencesX11Test, AKeyThatClashesIsRefusedWithItsLine)
@@ -180,20 +130,20 @@ TEST_F(PreferencesX11Test, AKeyThatClashesIsRefusedWithItsLine)
         {"shift+g", "A global key needs Ctrl, Alt or Super."},
     };
     for (const TCase& c : cases) {
-        Form->lblKeyProblem->clear();
+        O->Form->lblKeyProblem->clear();
         Record(1, c.Pressed);
-        EXPECT_EQ(Form->lblKeyProblem->text().toStdString(), c.Line) << c.Pressed;
-        EXPECT_EQ(Form->KeyRows[1].Field->Key().toStdString(), "Ctrl+Alt+O") << c.Pressed;
+        EXPECT_EQ(O->Form->lblKeyProblem->text().toStdString(), c.Line) << c.Pressed;
+        EXPECT_EQ(O->Form->KeyRows[1].Field->Key().toStdString(), "Ctrl+Alt+O") << c.Pressed;
     }
     // Its own key again, and a key freed by clearing another field, are no clash.
-    Form->KeyRows[0].Clear->click();
+    O->Form->KeyRows[0].Clear->click();
     Record(1, "ctrl+alt+e");
-    EXPECT_EQ(Form->lblKeyProblem->text().toStdString(), "");
-    EXPECT_EQ(Form->KeyRows[1].Field->Key().toStdString(), "Ctrl+Alt+E");
+    EXPECT_EQ(O->Form->lblKeyProblem->text().toStdString(), "");
+    EXPECT_EQ(O->Form->KeyRows[1].Field->Key().toStdString(), "Ctrl+Alt+E");
 
     // Swapped keys both land.
-    Form->btnOK->click();
-    EXPECT_EQ(KeyProblems, "");
+    O->Form->btnOK->click();
+    EXPECT_EQ(O->KeyProblems, "");
     EXPECT_FALSE(Free('e'));
     EXPECT_TRUE(Free('o'));
     EXPECT_TRUE(other.Held());
@@ -208,36 +158,36 @@ TEST_F(PreferencesX11Test, CancelAndEscWriteNothingAndABadValueShowsItsDefault)
     Start();
     for (const char* how : {"Esc", "Cancel"}) {
         Open();
-        EXPECT_TRUE(Form->rbResultInPopup->isChecked());
-        EXPECT_EQ(Form->KeyRows[2].Field->Key().toStdString(), "Ctrl+Alt+S");
-        EXPECT_EQ(Form->cmbLanguage->currentIndex(), 0);
-        EXPECT_EQ(Form->cmbLanguage->currentText().toStdString(), "As the system");
-        EXPECT_EQ(Form->spnHistoryLimit->value(), 10000);
+        EXPECT_TRUE(O->Form->rbResultInPopup->isChecked());
+        EXPECT_EQ(O->Form->KeyRows[2].Field->Key().toStdString(), "Ctrl+Alt+S");
+        EXPECT_EQ(O->Form->cmbLanguage->currentIndex(), 0);
+        EXPECT_EQ(O->Form->cmbLanguage->currentText().toStdString(), "As the system");
+        EXPECT_EQ(O->Form->spnHistoryLimit->value(), 10000);
 
         Record(0, "ctrl+alt+g");
-        ASSERT_EQ(Form->KeyRows[0].Field->Key().toStdString(), "Ctrl+Alt+G");
-        Form->rbResultInWindow->setChecked(true);
-        Form->cbKeepHistory->setChecked(true);
-        Form->cbStartWithLogon->setChecked(true);
+        ASSERT_EQ(O->Form->KeyRows[0].Field->Key().toStdString(), "Ctrl+Alt+G");
+        O->Form->rbResultInWindow->setChecked(true);
+        O->Form->cbKeepHistory->setChecked(true);
+        O->Form->cbStartWithLogon->setChecked(true);
         if (std::string(how) == "Esc") {
-            Form->activateWindow();
-            Form->cbKeepHistory->setFocus();
-            ASSERT_TRUE(RunEventsUntil([&] { return Form->cbKeepHistory->hasFocus(); }, 5000));
+            O->Form->activateWindow();
+            O->Form->cbKeepHistory->setFocus();
+            ASSERT_TRUE(RunEventsUntil([&] { return O->Form->cbKeepHistory->hasFocus(); }, 5000));
             ASSERT_TRUE(X->Key("Escape"));
-            EXPECT_TRUE(RunEventsUntil([&] { return !Form->isVisible(); }, 5000));
+            EXPECT_TRUE(RunEventsUntil([&] { return !O->Form->isVisible(); }, 5000));
         } else {
-            Form->btnCancel->click();
-            EXPECT_FALSE(Form->isVisible());
+            O->Form->btnCancel->click();
+            EXPECT_FALSE(O->Form->isVisible());
         }
         EXPECT_EQ(ReadFileBytes(file), text) << how;
-        EXPECT_TRUE(Applied.empty()) << how;
+        EXPECT_TRUE(O->Applied.empty()) << how;
         EXPECT_FALSE(FileExists(Settings->AutostartFile())) << how;
         EXPECT_TRUE(Free('g')) << how;
         EXPECT_FALSE(Free('e')) << how;
     }
     // OK writes what the window showed in place of the bad values.
     Open();
-    Form->btnOK->click();
+    O->Form->btnOK->click();
     const TSettings read = TSettingsStore::Read();
     EXPECT_TRUE(read.Problems().empty()) << read.ProblemText();
     EXPECT_EQ(read.Text(T::SpeakSelectionKey), "Ctrl+Alt+S");
@@ -249,18 +199,18 @@ TEST_F(PreferencesX11Test, EverySettingRoundTripsThroughTheFile)
     Settings->WriteSettingsFile("Halvark", "Parlino", "[General]\nAskStartup=1\nMyLanguage=spa\n");
     Start();
     Open();
-    EXPECT_EQ(Form->cmbLanguage->currentData().toString().toStdString(), "es");
-    Form->KeyRows[1].Clear->click();
+    EXPECT_EQ(O->Form->cmbLanguage->currentData().toString().toStdString(), "es");
+    O->Form->KeyRows[1].Clear->click();
     Record(3, "ctrl+shift+F9");
-    Form->rbResultInWindow->setChecked(true);
-    Form->cbDictionary->setChecked(false);
-    Form->cbKeepHistory->setChecked(true);
-    Form->spnHistoryLimit->setValue(250);
-    Form->cbStartWithLogon->setChecked(true);
-    Form->cbStayOnTop->setChecked(true);
-    Form->btnClearHistory->click();
-    EXPECT_EQ(HistoryCleared, 1);
-    Form->btnOK->click();
+    O->Form->rbResultInWindow->setChecked(true);
+    O->Form->cbDictionary->setChecked(false);
+    O->Form->cbKeepHistory->setChecked(true);
+    O->Form->spnHistoryLimit->setValue(250);
+    O->Form->cbStartWithLogon->setChecked(true);
+    O->Form->cbStayOnTop->setChecked(true);
+    O->Form->btnClearHistory->click();
+    EXPECT_EQ(O->HistoryCleared, 1);
+    O->Form->btnOK->click();
 
     const TSettings read = TSettingsStore::Read();
     EXPECT_EQ(read.Text(T::TranslateSelectionKey), "Ctrl+Alt+E");
@@ -273,24 +223,24 @@ TEST_F(PreferencesX11Test, EverySettingRoundTripsThroughTheFile)
     EXPECT_EQ(read.Text(T::MyLanguage), "spa") << "the same language keeps its code";
     EXPECT_FALSE(read.AskStartup());
     EXPECT_TRUE(FileExists(Settings->AutostartFile()));
-    EXPECT_TRUE(StayOnTop->isChecked()) << "Stay On Top ran";
+    EXPECT_TRUE(O->StayOnTop->isChecked()) << "Stay On Top ran";
     EXPECT_TRUE(Free('o'));
     EXPECT_FALSE(TXKeyHolder::Free(X->Display(), 0xffc6, TXKeyHolder::Control | TXKeyHolder::Shift));
 
     // A new window shows what the file now holds; a language picked anew is written by its code.
-    Form = std::make_unique<TfrmPreferences>(*Wiring);
+    O->Form = std::make_unique<TfrmPreferences>(*O->Wiring);
     Open();
-    EXPECT_EQ(Form->KeyRows[1].Field->Key().toStdString(), "");
-    EXPECT_EQ(Form->KeyRows[3].Field->Key().toStdString(), "Ctrl+Shift+F9");
-    EXPECT_TRUE(Form->rbResultInWindow->isChecked());
-    EXPECT_FALSE(Form->cbDictionary->isChecked());
-    EXPECT_TRUE(Form->cbKeepHistory->isChecked());
-    EXPECT_EQ(Form->spnHistoryLimit->value(), 250);
-    EXPECT_TRUE(Form->cbStartWithLogon->isChecked());
-    EXPECT_TRUE(Form->cbStayOnTop->isChecked());
-    Form->cmbLanguage->setCurrentIndex(Form->cmbLanguage->findData(QStringLiteral("ca")));
-    Form->cbStartWithLogon->setChecked(false);
-    Form->btnOK->click();
+    EXPECT_EQ(O->Form->KeyRows[1].Field->Key().toStdString(), "");
+    EXPECT_EQ(O->Form->KeyRows[3].Field->Key().toStdString(), "Ctrl+Shift+F9");
+    EXPECT_TRUE(O->Form->rbResultInWindow->isChecked());
+    EXPECT_FALSE(O->Form->cbDictionary->isChecked());
+    EXPECT_TRUE(O->Form->cbKeepHistory->isChecked());
+    EXPECT_EQ(O->Form->spnHistoryLimit->value(), 250);
+    EXPECT_TRUE(O->Form->cbStartWithLogon->isChecked());
+    EXPECT_TRUE(O->Form->cbStayOnTop->isChecked());
+    O->Form->cmbLanguage->setCurrentIndex(O->Form->cmbLanguage->findData(QStringLiteral("ca")));
+    O->Form->cbStartWithLogon->setChecked(false);
+    O->Form->btnOK->click();
     EXPECT_EQ(TSettingsStore::Read().Text(T::MyLanguage), "ca");
     EXPECT_FALSE(FileExists(Settings->AutostartFile()));
 }
@@ -299,7 +249,7 @@ TEST_F(PreferencesX11Test, EveryControlIsNamedAndTheKeyboardAloneReachesIt)
 {
     Start();
     Open();
-    const QList<QWidget*> controls = Form->findChildren<QWidget*>();
+    const QList<QWidget*> controls = O->Form->findChildren<QWidget*>();
     std::vector<QWidget*> focusable;
     for (QWidget* w : controls)
         if ((w->focusPolicy() & Qt::TabFocus) && w->isVisible() && !qobject_cast<QAbstractSpinBox*>(w->parentWidget())) {
@@ -312,7 +262,7 @@ TEST_F(PreferencesX11Test, EveryControlIsNamedAndTheKeyboardAloneReachesIt)
     EXPECT_GE(focusable.size(), 16u);
 
     std::set<QWidget*> reached;
-    Form->activateWindow();
+    O->Form->activateWindow();
     ASSERT_TRUE(RunEventsUntil([&] { return QApplication::focusWidget() != nullptr; }, 5000));
     for (std::size_t i = 0; i < focusable.size() + 2; ++i) {
         // A spin box has the focus through its field.
@@ -330,14 +280,14 @@ TEST_F(PreferencesX11Test, UnderWaylandTheKeysGroupShowsTheCommandsToBind)
 {
     Start();
     setenv("WAYLAND_DISPLAY", "wayland-preferences-test", 1);
-    Form = std::make_unique<TfrmPreferences>(*Wiring);
+    O->Form = std::make_unique<TfrmPreferences>(*O->Wiring);
     unsetenv("WAYLAND_DISPLAY");
     Open();
-    EXPECT_TRUE(Form->KeyRows.empty());
-    ASSERT_NE(Form->lblDesktopKeys, nullptr);
-    EXPECT_NE(Form->lblDesktopKeys->text().indexOf(QStringLiteral("the desktop sets the keys")), -1);
+    EXPECT_TRUE(O->Form->KeyRows.empty());
+    ASSERT_NE(O->Form->lblDesktopKeys, nullptr);
+    EXPECT_NE(O->Form->lblDesktopKeys->text().indexOf(QStringLiteral("the desktop sets the keys")), -1);
     std::map<std::string, std::string> commands;
-    for (QLineEdit* field : Form->findChildren<QLineEdit*>())
+    for (QLineEdit* field : O->Form->findChildren<QLineEdit*>())
         if (!qobject_cast<QAbstractSpinBox*>(field->parentWidget()))
             commands[field->accessibleName().toStdString()] = field->text().toStdString();
     EXPECT_EQ(commands, (std::map<std::string, std::string>{
@@ -345,7 +295,7 @@ TEST_F(PreferencesX11Test, UnderWaylandTheKeysGroupShowsTheCommandsToBind)
                             {"Command for Translate Screen Area", "parlino --translate-screen"},
                         }));
     // Nothing of the keys changes there.
-    Form->btnOK->click();
-    ASSERT_EQ(Applied.size(), 1u);
-    EXPECT_TRUE(Applied[0].empty());
+    O->Form->btnOK->click();
+    ASSERT_EQ(O->Applied.size(), 1u);
+    EXPECT_TRUE(O->Applied[0].empty());
 }
