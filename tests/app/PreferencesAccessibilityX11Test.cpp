@@ -19,6 +19,8 @@
 namespace {
 
 constexpr int WaitMs = 15000;
+// pyatspi is Debian's package: the system's Python, whatever another one on the PATH says.
+const char* const DebianPython = "/usr/bin/python3";
 
 class PreferencesAccessibilityX11Test : public ::testing::Test
 {
@@ -29,7 +31,7 @@ protected:
         for (const char* needed : {"/usr/bin/dbus-daemon", "/usr/libexec/at-spi-bus-launcher"})
             if (!FileExists(needed))
                 GTEST_SKIP() << needed << " is missing (at-spi2-core, dbus-daemon)";
-        if (QProcess::execute(QStringLiteral("python3"), {QStringLiteral("-c"), QStringLiteral("import pyatspi")}) != 0)
+        if (QProcess::execute(QString::fromLatin1(DebianPython), {QStringLiteral("-c"), QStringLiteral("import pyatspi")}) != 0)
             GTEST_SKIP() << "python3-pyatspi is missing";
         chmod(Runtime.Path().c_str(), 0700);
         Env = QProcessEnvironment::systemEnvironment();
@@ -54,21 +56,25 @@ protected:
 
     void TearDown() override
     {
+        // The launcher ends the accessibility bus it started when it is asked to end.
         for (QProcess* p : {&Window, &Launcher, &Bus})
             if (p->state() != QProcess::NotRunning) {
-                p->kill();
-                p->waitForFinished();
+                p->terminate();
+                if (!p->waitForFinished(5000)) {
+                    p->kill();
+                    p->waitForFinished();
+                }
             }
     }
 
-    // Each line: role, name, 1 when it takes the focus.
+    // Each line: role, name, 1 when it takes the focus, the names of its labels.
     std::vector<std::vector<std::string>> Tree()
     {
         std::vector<std::vector<std::string>> rows;
         for (int attempt = 0; attempt < 50; ++attempt) {
             QProcess reader;
             reader.setProcessEnvironment(Env);
-            reader.start(QStringLiteral("python3"), {QStringLiteral(ACCESSIBLE_TREE_SCRIPT),
+            reader.start(QString::fromLatin1(DebianPython), {QStringLiteral(ACCESSIBLE_TREE_SCRIPT),
                                                      QStringLiteral("parlino-preferences")});
             reader.waitForFinished(WaitMs);
             const QString output = QString::fromUtf8(reader.readAllStandardOutput());
@@ -77,7 +83,7 @@ protected:
                     std::vector<std::string> fields;
                     for (const QString& field : line.split(QLatin1Char('\t')))
                         fields.push_back(field.toStdString());
-                    fields.resize(3);
+                    fields.resize(4);
                     rows.push_back(fields);
                 }
                 return rows;
@@ -111,10 +117,15 @@ TEST_F(PreferencesAccessibilityX11Test, AScreenReaderFindsEveryControlByItsName)
     std::set<std::pair<std::string, std::string>> found;
     std::ostringstream all;
     for (const auto& row : tree) {
-        found.insert({row[0], row[1]});
-        all << row[0] << " | " << row[1] << " | " << row[2] << "\n";
+        // A combo box is named by its labels, its own name being its value.
+        const std::string& name = row[0] == "combo box" ? row[3] : row[1];
+        std::istringstream labels(name);
+        for (std::string label; std::getline(labels, label, ';');)
+            if (label.find_first_not_of(' ') != std::string::npos)
+                found.insert({row[0], label.substr(label.find_first_not_of(' '))});
+        all << row[0] << " | " << name << " | " << row[2] << "\n";
         if (row[2] == "1")
-            EXPECT_FALSE(row[1].empty()) << "a nameless control: " << row[0];
+            EXPECT_FALSE(name.empty()) << "a nameless control: " << row[0];
     }
     const std::pair<std::string, std::string> expected[] = {
         {"text", "Translate Selection key"},
@@ -128,7 +139,7 @@ TEST_F(PreferencesAccessibilityX11Test, AScreenReaderFindsEveryControlByItsName)
         {"radio button", "Selection results in a pop-up at the pointer"},
         {"radio button", "Selection results in the main window"},
         {"check box", "Dictionary under a translation"},
-        {"combo box", "My language"},
+        {"combo box", "My language:"},
         {"check box", "Keep the history across runs"},
         {"spin button", "History limit"},
         {"push button", "Clear History"},

@@ -1,7 +1,9 @@
 #!/usr/bin/python3
 """Prints what a screen reader finds in a program: one line per accessible object below the
-application named by the first argument, its role, name and whether it takes the focus, tab
-separated. Exits with 3 while that program is not on the accessibility bus yet."""
+application named by the first argument, its role, name, whether it takes the focus and the name
+names of the labels it is labelled by (joined by "; "), tab separated. A combo box's items are left out: a screen reader
+reads the box by its label and its value. Exits with 3 while that program is not on the
+accessibility bus yet."""
 import sys
 
 import pyatspi
@@ -13,8 +15,13 @@ def walk(accessible):
         if child is None:
             continue
         focusable = child.getState().contains(pyatspi.STATE_FOCUSABLE)
-        print(f"{child.getRoleName()}\t{child.name}\t{int(focusable)}")
-        walk(child)
+        labels = []
+        for relation in child.getRelationSet():
+            if relation.getRelationType() == pyatspi.RELATION_LABELLED_BY:
+                labels += [relation.getTarget(i).name for i in range(relation.getNTargets())]
+        print(f"{child.getRoleName()}\t{child.name}\t{int(focusable)}\t{'; '.join(labels)}")
+        if child.getRole() != pyatspi.ROLE_COMBO_BOX:
+            walk(child)
 
 
 for application in pyatspi.Registry.getDesktop(0):
