@@ -10,48 +10,19 @@
 
 #include <algorithm>
 
-std::string BindGlobalKeys(TGlobalShortcuts& Shortcuts, const TAppSettings& Settings,
-                           const std::vector<TGlobalKey>& Keys)
-{
-    std::string problems;
-    for (const TGlobalKey& key : Keys) {
-        const QString text =
-            QString::fromStdString(Settings.ReadText(key.Setting).value_or(key.DefaultKey)).trimmed();
-        if (text.isEmpty())
-            continue;
-        const QKeySequence sequence = QKeySequence::fromString(text, QKeySequence::PortableText);
-        QString command = key.Action->text();
-        command.remove(QLatin1Char('&'));
-        QAction* action = key.Action;
-        const auto result = Shortcuts.Bind(QString::fromLatin1(key.Id), command, sequence, [action] { action->trigger(); });
-        const std::string name = sequence.toString(QKeySequence::NativeText).toStdString();
-        std::string problem;
-        switch (result) {
-        case TGlobalShortcuts::bdBound:
-            action->setShortcut(sequence);
-            break;
-        case TGlobalShortcuts::bdTaken:
-            problem = name + " is taken by another program: " + command.toStdString() + " has no key of its own.";
-            break;
-        case TGlobalShortcuts::bdUnknownKey:
-            problem = "\"" + text.toStdString() + "\" in " + key.Setting + " is not a key: " + command.toStdString() +
-                      " has no key of its own.";
-            break;
-        case TGlobalShortcuts::bdUnsupported:
-            break;
-        }
-        if (!problem.empty())
-            problems += (problems.empty() ? "" : " ") + problem;
-    }
-    return problems;
-}
-
 namespace {
 
+QString Caption(const QAction& Action)
+{
+    QString caption = Action.text();
+    caption.remove(QLatin1Char('&'));
+    return caption;
+}
+
+// The command as a sentence names it: "Translate Screen Area", without the dots of its caption.
 QString CommandName(const QAction& Action)
 {
-    QString command = Action.text();
-    command.remove(QLatin1Char('&'));
+    QString command = Caption(Action);
     if (command.endsWith(QStringLiteral("...")))
         command.chop(3);
     return command;
@@ -64,7 +35,7 @@ std::string BindKey(TGlobalShortcuts& Shortcuts, const TGlobalKey& Key, const st
     if (Text.empty())
         return std::string();
     const QKeySequence sequence = QKeySequence::fromString(QString::fromStdString(Text), QKeySequence::PortableText);
-    const QString command = CommandName(*Key.Action);
+    const QString command = Caption(*Key.Action);
     QAction* action = Key.Action;
     switch (Shortcuts.Bind(QString::fromLatin1(Key.Id), command, sequence, [action] { action->trigger(); })) {
     case TGlobalShortcuts::bdBound:
@@ -135,4 +106,16 @@ std::string CommandToBind(const TGlobalKey& Key)
         if (std::string(command.Name) == Key.Id)
             return std::string("parlino --") + command.Name;
     return std::string();
+}
+
+std::string BindGlobalKeys(TGlobalShortcuts& Shortcuts, const TAppSettings& Settings,
+                           const std::vector<TGlobalKey>& Keys)
+{
+    std::string problems;
+    for (const TGlobalKey& key : Keys) {
+        const QString text =
+            QString::fromStdString(Settings.ReadText(key.Setting).value_or(key.DefaultKey)).trimmed();
+        problems = Joined(problems, BindKey(Shortcuts, key, text.toStdString()));
+    }
+    return problems;
 }

@@ -19,6 +19,23 @@ bool TGlobalShortcuts::DesktopOwnsKeys()
     return !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
 }
 
+namespace {
+
+TGlobalShortcuts::TBind FromGrab(TX11KeyGrab::TGrab Grab)
+{
+    switch (Grab) {
+    case TX11KeyGrab::grGrabbed:
+        return TGlobalShortcuts::bdBound;
+    case TX11KeyGrab::grTaken:
+        return TGlobalShortcuts::bdTaken;
+    case TX11KeyGrab::grUnknownKey:
+        break;
+    }
+    return TGlobalShortcuts::bdUnknownKey;
+}
+
+} // namespace
+
 TGlobalShortcuts::TBind TGlobalShortcuts::Bind(const QString& Id, const QString& Description,
                                                const QKeySequence& Key, std::function<void()> OnPressed)
 {
@@ -31,16 +48,10 @@ TGlobalShortcuts::TBind TGlobalShortcuts::Bind(const QString& Id, const QString&
     }
     if (!FX11)
         return bdUnsupported;
-    switch (FX11->Grab(key, std::move(OnPressed))) {
-    case TX11KeyGrab::grGrabbed:
+    const TBind result = FromGrab(FX11->Grab(key, std::move(OnPressed)));
+    if (result == bdBound)
         FBound[Id] = Key;
-        return bdBound;
-    case TX11KeyGrab::grTaken:
-        return bdTaken;
-    case TX11KeyGrab::grUnknownKey:
-        break;
-    }
-    return bdUnknownKey;
+    return result;
 }
 
 TGlobalShortcuts::TBind TGlobalShortcuts::Try(const QKeySequence& Key) const
@@ -52,15 +63,7 @@ TGlobalShortcuts::TBind TGlobalShortcuts::Try(const QKeySequence& Key) const
         return bdBound;
     if (!FX11)
         return bdUnsupported;
-    switch (FX11->Probe(key)) {
-    case TX11KeyGrab::grGrabbed:
-        return bdBound;
-    case TX11KeyGrab::grTaken:
-        return bdTaken;
-    case TX11KeyGrab::grUnknownKey:
-        break;
-    }
-    return bdUnknownKey;
+    return FromGrab(FX11->Probe(key));
 }
 
 void TGlobalShortcuts::Unbind(const QString& Id)
