@@ -196,6 +196,9 @@ def main():
         detect = t(f"BM_DetectLanguage/{length}")
         rows.append((f"Telling the language of {length:,} characters", ms(detect) or "-", "-", "-", "-",
                      "(reported)", "-"))
+    prefs, about = t("BM_OpenPreferences"), t("BM_OpenAboutBox")
+    row("Opening the Preferences window, warm", ms(prefs), "the About box", ms(about), over(prefs, about),
+        "< 50 ms", lambda r: prefs < 50.0)
     hand = rates.get("BM_HandOver")
     if hand:
         rows.append(("One hand-over to the GUI thread", f"{1e6 / hand:.2f} us", "-", "-", "-",
