@@ -45,10 +45,11 @@ void TSqliteDatabase::Fail(int Code) const
     case SQLITE_NOTADB:
     case SQLITE_CORRUPT:
         throw TSqliteError(Code, FApi.ErrorText(Code));
+    case SQLITE_IOERR:
+        throw TSqliteError(Code, Format(WriteFailedText, FApi.ErrorMessage(FHandle)));
     case SQLITE_READONLY:
     case SQLITE_CANTOPEN:
     case SQLITE_PERM:
-    case SQLITE_IOERR:
         throw TSqliteError(Code, Format(CannotWriteText, FApi.ErrorMessage(FHandle)));
     default:
         throw TSqliteError(Code, std::string("The phrasebook failed: ") + FApi.ErrorMessage(FHandle) + ".");
