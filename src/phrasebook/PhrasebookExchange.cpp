@@ -34,7 +34,9 @@ std::string AnkiField(const std::string& Field)
     return DelimitedField(Field, '\t', !Field.empty() && Field[0] == '#');
 }
 
-std::string IsoTime(int64_t Time)
+} // namespace
+
+std::string EntryTime(int64_t Time)
 {
     const std::time_t seconds = static_cast<std::time_t>(Time);
     std::tm utc{};
@@ -43,6 +45,8 @@ std::string IsoTime(int64_t Time)
     std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &utc);
     return text;
 }
+
+namespace {
 
 bool ReadIsoTime(const std::string& Text, int64_t& Time)
 {
@@ -137,7 +141,7 @@ std::string CsvText(const std::vector<TPhrasebookEntry>& Entries)
         for (const std::string* field : {&entry.Source, &entry.Translation, &entry.SourceLanguage,
                                          &entry.TargetLanguage, &entry.Service})
             text += DelimitedField(*field, ',') + ',';
-        text += IsoTime(entry.Time) + ',' + DelimitedField(entry.Note, ',') + "\r\n";
+        text += EntryTime(entry.Time) + ',' + DelimitedField(entry.Note, ',') + "\r\n";
     }
     return text;
 }
@@ -150,6 +154,15 @@ std::vector<TPhrasebookEntry> ReadExchangeText(const std::string& Text)
         (Text.size() == start + headerLength || Text[start + headerLength] == '\r' || Text[start + headerLength] == '\n'))
         return ReadCsv(Text);
     return ReadAnki(Text);
+}
+
+std::string ListedLine(const TPhrasebookEntry& Entry)
+{
+    std::string line;
+    for (const std::string* field : {&Entry.Source, &Entry.Translation, &Entry.SourceLanguage, &Entry.TargetLanguage,
+                                     &Entry.Service})
+        line += DelimitedField(*field, '\t') + '\t';
+    return line + EntryTime(Entry.Time) + '\t' + DelimitedField(Entry.Note, '\t');
 }
 
 bool CsvFileName(const std::string& FileName)

@@ -20,6 +20,13 @@ std::string CsvText(const std::vector<TPhrasebookEntry>& Entries);
 // line that is neither.
 std::vector<TPhrasebookEntry> ReadExchangeText(const std::string& Text);
 
+// One entry on one line, its fields tab-separated (source, translation, the two languages, the
+// service, the time, the note), quoted as in Anki's text where a field holds a tab, a quote or a
+// line break.
+std::string ListedLine(const TPhrasebookEntry& Entry);
+// Time as 2024-01-31T12:00:00Z.
+std::string EntryTime(int64_t Time);
+
 // Whether FileName is to be written as CSV (it ends in .csv), else as Anki's text.
 bool CsvFileName(const std::string& FileName);
 
