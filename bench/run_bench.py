@@ -55,8 +55,9 @@ def run_benchmarks():
             # the others by their own CPU time, which other work on a shared machine disturbs less.
             # A benchmark with a fixed count of iterations or repetitions carries them in its name.
             name = re.sub(r"/(iterations|repeats):\d+", "", b.get("run_name", b["name"]))
-            wall = name.endswith("/real_time")
-            name = name.removesuffix("/real_time")
+            # A benchmark that times its iterations itself (a peer's own timer) reports that time.
+            wall = name.endswith("/real_time") or name.endswith("/manual_time")
+            name = name.removesuffix("/real_time").removesuffix("/manual_time")
             times[name] = b["real_time" if wall else "cpu_time"] * UNIT_MS[b.get("time_unit", "ns")]
             if "items_per_second" in b:
                 rates[name] = b["items_per_second"]
@@ -193,6 +194,13 @@ def main():
         detect = t(f"BM_DetectLanguage/{length}")
         rows.append((f"Telling the language of {length:,} characters", ms(detect) or "-", "-", "-", "-",
                      "(reported)", "-"))
+    for index, typed in enumerate(("", "n", "ni", "nino", "nino cas")):
+        ours, peer = t(f"BM_PhrasebookSearch/{index}"), t(f"BM_Sqlite3ShellSearch/{index}")
+        row(f'Phrasebook search of 100,000 for "{typed}" (CPU)', ms(ours), "sqlite3 shell", ms(peer),
+            over(ours, peer), "<= 1.5 x", lambda r: r <= 1.5)
+    ours, peer = t("BM_PhrasebookSave"), t("BM_Sqlite3ShellSave")
+    row("Phrasebook save into 100,000 (CPU)", ms(ours), "sqlite3 shell", ms(peer), over(ours, peer), "<= 1.5 x",
+        lambda r: r <= 1.5)
     hand = rates.get("BM_HandOver")
     if hand:
         rows.append(("One hand-over to the GUI thread", f"{1e6 / hand:.2f} us", "-", "-", "-",

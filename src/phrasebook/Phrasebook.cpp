@@ -193,13 +193,7 @@ std::vector<TPhrasebookEntry> TPhrasebook::Search(TEntryKind Kind, const std::st
     std::vector<TPhrasebookEntry> entries;
     Use([&](TSqliteDatabase& Database) {
         entries.clear();
-        const std::string sql =
-            std::string("SELECT ") + Columns +
-            (query.empty() ? " FROM entries e WHERE ?1 = ?1 AND e.kind = ?2"
-                           : " FROM entries_text JOIN entries e ON e.id = entries_text.rowid "
-                             "WHERE entries_text MATCH ?1 AND e.kind = ?2") +
-            " ORDER BY e.time DESC, e.id DESC LIMIT ?3";
-        TSqliteStatement select(Database, sql.c_str());
+        TSqliteStatement select(Database, SearchStatement(!query.empty()).c_str());
         select.Bind(1, query).Bind(2, static_cast<int64_t>(Kind)).Bind(3, Limit ? static_cast<int64_t>(Limit) : -1);
         while (select.Step()) {
             TPhrasebookEntry entry;
@@ -215,6 +209,17 @@ std::vector<TPhrasebookEntry> TPhrasebook::Search(TEntryKind Kind, const std::st
         }
     });
     return entries;
+}
+
+std::string TPhrasebook::SearchStatement(bool Words)
+{
+    // CROSS JOIN keeps the index first: the other way round the planner walks every entry in time
+    // order and asks the index about each, which takes seconds on a large file.
+    return std::string("SELECT ") + Columns +
+           (Words ? " FROM entries_text CROSS JOIN entries e ON e.id = entries_text.rowid "
+                    "WHERE entries_text MATCH ?1 AND e.kind = ?2"
+                  : " FROM entries e WHERE ?1 = ?1 AND e.kind = ?2") +
+           " ORDER BY e.time DESC, e.id DESC LIMIT ?3";
 }
 
 std::size_t TPhrasebook::Count(TEntryKind Kind)

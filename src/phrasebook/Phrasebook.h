@@ -43,6 +43,10 @@ public:
     void AddHistory(const TPhrasebookEntry& Entry, std::size_t Limit);
     void ClearHistory();
 
+    // The statement Search runs: ?1 the full-text query (FullTextQuery), ?2 the kind, ?3 the limit
+    // (-1 for none). Without Words every entry of the kind matches.
+    static std::string SearchStatement(bool Words);
+
     // What the status line is to say about the file, once (a file kept aside); else empty.
     std::string TakeNotice();
     const std::string& FileName() const { return FFileName; }
