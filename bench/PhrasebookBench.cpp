@@ -3,6 +3,7 @@
 // are CPU time: a save's wait for the disk is the disk's, and the shell's wall clock counts in
 // whole milliseconds only.
 #include "Phrasebook.h"
+#include "PhrasebookBenchFile.h"
 #include "SearchQuery.h"
 
 #include <benchmark/benchmark.h>
@@ -10,7 +11,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -18,41 +18,8 @@
 
 namespace {
 
-constexpr std::size_t Entries = 100000;
 constexpr std::size_t ShownLimit = 1000; // what the window lists
 constexpr int ShellRuns = 50;
-
-// The words of the generated entries: Spanish-like, accents on some, "niño" among them.
-const char* const Words[] = {"niño", "niña", "casa", "perro", "gato", "árbol", "camión", "corazón", "mañana",
-                             "noche", "ciudad", "estación", "tren", "playa", "montaña", "río", "canción",
-                             "lápiz", "ventana", "puerta", "jardín", "café", "pequeño", "grande", "rápido",
-                             "lento", "nuevo", "viejo", "bonito", "difícil", "fácil", "música", "película"};
-
-// The file of 100,000 entries, made once in a folder of its own.
-const std::string& BenchFile()
-{
-    static const std::string file = [] {
-        char folder[] = "/tmp/parlino-phrasebook-bench-XXXXXX";
-        if (!::mkdtemp(folder))
-            std::abort();
-        const std::string name = std::string(folder) + "/phrasebook.sqlite";
-        std::mt19937 random(31);
-        std::uniform_int_distribution<std::size_t> word(0, std::size(Words) - 1);
-        std::vector<TPhrasebookEntry> entries;
-        for (std::size_t i = 0; i < Entries; ++i) {
-            std::string source = Words[word(random)];
-            for (int w = 0; w < 3; ++w)
-                source += std::string(" ") + Words[word(random)];
-            source += " " + std::to_string(i);
-            entries.push_back({0, source, "translation " + std::to_string(i), "es", "en", "Apertium",
-                               static_cast<int64_t>(1700000000 + i), ""});
-        }
-        TPhrasebook store(name);
-        store.SaveAll(entries);
-        return name;
-    }();
-    return file;
-}
 
 std::string Quoted(const std::string& Text)
 {
@@ -102,6 +69,19 @@ std::vector<double> ShellTimes(const std::string& File, const std::vector<std::s
     return times;
 }
 
+// Each iteration takes the time of one of the shell's runs of Statement.
+void TimeInShell(benchmark::State& State, const std::string& Statement)
+{
+    const std::vector<double> times = ShellTimes(BenchFile(), {Statement});
+    if (times.empty()) {
+        State.SkipWithError("the sqlite3 shell did not run");
+        return;
+    }
+    std::size_t run = 0;
+    for (auto _ : State)
+        State.SetIterationTime(times[run++ % times.size()]);
+}
+
 // What the window lists for Typed: its search with the window's limit.
 const char* const Typed[] = {"", "n", "ni", "nino", "nino cas"};
 
@@ -124,14 +104,7 @@ void BM_Sqlite3ShellSearch(benchmark::State& State)
     std::string statement = TPhrasebook::SearchStatement(!query.empty());
     statement = Replace(Replace(Replace(statement, "?1 = ?1", "1 = 1"), "?1", Quoted(query)), "?2", "0");
     statement = Replace(statement, "?3", std::to_string(ShownLimit));
-    const std::vector<double> times = ShellTimes(BenchFile(), {statement});
-    if (times.empty()) {
-        State.SkipWithError("the sqlite3 shell did not run");
-        return;
-    }
-    std::size_t run = 0;
-    for (auto _ : State)
-        State.SetIterationTime(times[run++ % times.size()]);
+    TimeInShell(State, statement);
 }
 BENCHMARK(BM_Sqlite3ShellSearch)->DenseRange(0, 4)->UseManualTime()->Unit(benchmark::kMillisecond);
 
@@ -150,7 +123,6 @@ BENCHMARK(BM_PhrasebookSave)->Unit(benchmark::kMillisecond);
 
 void BM_Sqlite3ShellSave(benchmark::State& State)
 {
-    std::vector<std::string> statements;
     static int round = 0;
     ++round;
     // The same insert the store makes, one transaction each (the triggers fill the index).
@@ -159,14 +131,7 @@ void BM_Sqlite3ShellSave(benchmark::State& State)
                             " ' || hex(randomblob(8)), 'saved number', 'es', 'en', 'Apertium', unixepoch(), '') "
                             "ON CONFLICT(source, translation, source_language, target_language) WHERE kind = 0 "
                             "DO UPDATE SET time = excluded.time RETURNING id";
-    const std::vector<double> times = ShellTimes(BenchFile(), {statement});
-    if (times.empty()) {
-        State.SkipWithError("the sqlite3 shell did not run");
-        return;
-    }
-    std::size_t run = 0;
-    for (auto _ : State)
-        State.SetIterationTime(times[run++ % times.size()]);
+    TimeInShell(State, statement);
 }
 BENCHMARK(BM_Sqlite3ShellSave)->UseManualTime()->Unit(benchmark::kMillisecond);
 

@@ -201,6 +201,11 @@ def main():
     ours, peer = t("BM_PhrasebookSave"), t("BM_Sqlite3ShellSave")
     row("Phrasebook save into 100,000 (CPU)", ms(ours), "sqlite3 shell", ms(peer), over(ours, peer), "<= 1.5 x",
         lambda r: r <= 1.5)
+    for name, label, goal in (("BM_PhrasebookWindowOpen", "Phrasebook window opened on 100,000 entries", 100.0),
+                              ("BM_PhrasebookWindowKey", "Phrasebook window, one key in its search", 20.0)):
+        ours = t(name)
+        rows.append((label, ms(ours) or "-", "-", "-", "-", f"< {goal:g} ms",
+                     "not measured" if ours is None else "met" if ours < goal else "NOT met"))
     hand = rates.get("BM_HandOver")
     if hand:
         rows.append(("One hand-over to the GUI thread", f"{1e6 / hand:.2f} us", "-", "-", "-",

@@ -22,6 +22,8 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <utility>
+
 namespace {
 
 enum TColumn { coSource, coTranslation, coLanguages, coService, coDate, coCount };
@@ -80,18 +82,13 @@ TfrmPhrasebook::TfrmPhrasebook(TPhrasebook& Store, TStoredHistory& History, cons
     lblStatus = new QLabel(this);
 
     // Named for the tests and for accessibility tools.
-    tabView->setObjectName(QStringLiteral("tabView"));
-    edtSearch->setObjectName(QStringLiteral("edtSearch"));
-    lstEntries->setObjectName(QStringLiteral("lstEntries"));
-    btnCopy->setObjectName(QStringLiteral("btnCopy"));
-    btnSpeak->setObjectName(QStringLiteral("btnSpeak"));
-    btnDelete->setObjectName(QStringLiteral("btnDelete"));
-    btnEditNote->setObjectName(QStringLiteral("btnEditNote"));
-    btnExport->setObjectName(QStringLiteral("btnExport"));
-    btnImport->setObjectName(QStringLiteral("btnImport"));
-    chkKeepHistory->setObjectName(QStringLiteral("chkKeepHistory"));
-    btnClearHistory->setObjectName(QStringLiteral("btnClearHistory"));
-    lblStatus->setObjectName(QStringLiteral("lblStatus"));
+    const std::pair<QWidget*, const char*> names[] = {
+        {tabView, "tabView"},         {edtSearch, "edtSearch"},         {lstEntries, "lstEntries"},
+        {btnCopy, "btnCopy"},         {btnSpeak, "btnSpeak"},           {btnDelete, "btnDelete"},
+        {btnEditNote, "btnEditNote"}, {btnExport, "btnExport"},         {btnImport, "btnImport"},
+        {chkKeepHistory, "chkKeepHistory"}, {btnClearHistory, "btnClearHistory"}, {lblStatus, "lblStatus"}};
+    for (const auto& [widget, name] : names)
+        widget->setObjectName(QLatin1String(name));
 
     auto* buttons = new QHBoxLayout;
     for (QWidget* button : {static_cast<QWidget*>(btnCopy), static_cast<QWidget*>(btnSpeak),
