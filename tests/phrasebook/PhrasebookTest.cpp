@@ -3,6 +3,7 @@
 #include "SqliteLibrary.h"
 #include "StoredHistory.h"
 #include "TempDir.h"
+#include "WithoutFileRights.h"
 
 #include <gtest/gtest.h>
 
@@ -154,6 +155,24 @@ TEST(StoredHistoryTest, KeepsTheNewestUpToTheLimitOnlyWhenSwitchedOn)
     store.ClearHistory();
     EXPECT_EQ(store.Count(TEntryKind::History), 0u);
     EXPECT_EQ(store.Count(TEntryKind::Phrasebook), 1u) << "Clear History reached the phrasebook";
+}
+
+TEST(StoredHistoryTest, AStoreThatFailsIsToldAndTheTranslationStaysInThisRun)
+{
+    TTempDir dir;
+    const std::string folder = dir.File("locked");
+    ASSERT_EQ(::mkdir(folder.c_str(), 0500), 0);
+    TPhrasebook store(folder + "/phrasebook.sqlite");
+    TStoredHistory history(store);
+    history.Keep = true;
+    std::vector<std::string> told;
+    history.OnStoreError = [&](const std::string& Text) { told.push_back(Text); };
+    {
+        TWithoutFileRights rights;
+        history.Add(TTranslation{"Apertium", "es|en", "", "uno", "one"});
+    }
+    EXPECT_EQ(history.Count(), 1u);
+    EXPECT_EQ(told, (std::vector<std::string>{"The phrasebook cannot be written in this folder (Permission denied)."}));
 }
 
 TEST(SearchQueryTest, WordsBecomeQuotedBeginnings)
