@@ -97,7 +97,7 @@ TEST_F(PhrasebookWindowTest, ListsNewestFirstAndNarrowsAsOneTypes)
     EXPECT_TRUE(Dialogs.Errors.empty());
 }
 
-TEST_F(PhrasebookWindowTest, ADoubleClickShowsTheEntryAndCopyTakesTheSelection)
+TEST_F(PhrasebookWindowTest, ADoubleClickShowsTheEntryCopyAndSpeakTakeTheSelection)
 {
     QTreeWidget* list = List();
     const QRect row = list->visualItemRect(list->topLevelItem(1));
@@ -110,6 +110,12 @@ TEST_F(PhrasebookWindowTest, ADoubleClickShowsTheEntryAndCopyTakesTheSelection)
     Select({0, 2});
     Find<QPushButton>("btnCopy")->click();
     EXPECT_EQ(QApplication::clipboard()->text(), "el gato\tthe cat\nel niño\tthe boy");
+
+    std::vector<std::string> spoken;
+    Window->OnSpeak = [&](const std::string& Text, const std::string& Language) { spoken = {Text, Language}; };
+    Select({1});
+    Find<QPushButton>("btnSpeak")->click();
+    EXPECT_EQ(spoken, (std::vector<std::string>{"the house", "en"}));
 }
 
 TEST_F(PhrasebookWindowTest, DeletesSeveralAfterAskingAndEditsANote)
