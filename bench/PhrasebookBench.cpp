@@ -37,8 +37,8 @@ std::string Replace(std::string Text, const std::string& What, const std::string
     return Text;
 }
 
-// Runs Statements in the sqlite3 shell on File, each ShellRuns times, and returns the CPU seconds
-// its timer gave each run; empty when the shell cannot be run.
+// Runs Statements in the sqlite3 shell on File, all of them ShellRuns times, and returns the CPU
+// seconds its timer gave each run of all of them; empty when the shell cannot be run.
 std::vector<double> ShellTimes(const std::string& File, const std::vector<std::string>& Statements)
 {
     const std::string script = File + ".bench.sql";
@@ -54,14 +54,19 @@ std::vector<double> ShellTimes(const std::string& File, const std::vector<std::s
     if (!shell)
         return times;
     char line[512];
-    bool first = true;
+    // The first line times the busy time-out's pragma.
+    int timed = -1;
+    double run = 0;
     while (std::fgets(line, sizeof line, shell)) {
         double real = 0, user = 0, system = 0;
-        if (std::sscanf(line, "Run Time: real %lf user %lf sys %lf", &real, &user, &system) == 3) {
-            // The first line times the busy time-out's pragma.
-            if (!first)
-                times.push_back(user + system);
-            first = false;
+        if (std::sscanf(line, "Run Time: real %lf user %lf sys %lf", &real, &user, &system) != 3)
+            continue;
+        if (timed++ < 0)
+            continue;
+        run += user + system;
+        if (timed % Statements.size() == 0) {
+            times.push_back(run);
+            run = 0;
         }
     }
     ::pclose(shell);
@@ -69,10 +74,10 @@ std::vector<double> ShellTimes(const std::string& File, const std::vector<std::s
     return times;
 }
 
-// Each iteration takes the time of one of the shell's runs of Statement.
-void TimeInShell(benchmark::State& State, const std::string& Statement)
+// Each iteration takes the time of one of the shell's runs of Statements.
+void TimeInShell(benchmark::State& State, const std::vector<std::string>& Statements)
 {
-    const std::vector<double> times = ShellTimes(BenchFile(), {Statement});
+    const std::vector<double> times = ShellTimes(BenchFile(), Statements);
     if (times.empty()) {
         State.SkipWithError("the sqlite3 shell did not run");
         return;
@@ -104,7 +109,7 @@ void BM_Sqlite3ShellSearch(benchmark::State& State)
     std::string statement = TPhrasebook::SearchStatement(!query.empty());
     statement = Replace(Replace(Replace(statement, "?1 = ?1", "1 = 1"), "?1", Quoted(query)), "?2", "0");
     statement = Replace(statement, "?3", std::to_string(ShownLimit));
-    TimeInShell(State, statement);
+    TimeInShell(State, {statement});
 }
 BENCHMARK(BM_Sqlite3ShellSearch)->DenseRange(0, 4)->UseManualTime()->Unit(benchmark::kMillisecond);
 
@@ -124,14 +129,16 @@ BENCHMARK(BM_PhrasebookSave)->Unit(benchmark::kMillisecond);
 void BM_Sqlite3ShellSave(benchmark::State& State)
 {
     static int round = 0;
-    ++round;
-    // The same insert the store makes, one transaction each (the triggers fill the index).
-    std::string statement = "INSERT INTO entries(kind, source, translation, source_language, target_language, "
-                            "service, time, note) VALUES(0, 'shell " + std::to_string(round) +
-                            " ' || hex(randomblob(8)), 'saved number', 'es', 'en', 'Apertium', unixepoch(), '') "
-                            "ON CONFLICT(source, translation, source_language, target_language) WHERE kind = 0 "
-                            "DO UPDATE SET time = excluded.time RETURNING id";
-    TimeInShell(State, statement);
+    const std::string source = "'shell " + std::to_string(++round) + " ' || hex(randomblob(8))";
+    // The statements of the store's save, in one transaction (the triggers fill the index).
+    TimeInShell(State, {"BEGIN IMMEDIATE",
+                        "DELETE FROM entries WHERE kind = 0 AND source = " + source +
+                            " AND translation = 'saved number' AND source_language = 'es' AND target_language = 'en' "
+                            "RETURNING note",
+                        "INSERT INTO entries(kind, source, translation, source_language, target_language, service, "
+                        "time, note) VALUES(0, " + source + ", 'saved number', 'es', 'en', 'Apertium', unixepoch(), "
+                        "'') RETURNING id",
+                        "COMMIT"});
 }
 BENCHMARK(BM_Sqlite3ShellSave)->UseManualTime()->Unit(benchmark::kMillisecond);
 

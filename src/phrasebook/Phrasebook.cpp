@@ -31,7 +31,6 @@ CREATE TABLE IF NOT EXISTS entries(
   note TEXT NOT NULL DEFAULT '');
 CREATE UNIQUE INDEX IF NOT EXISTS entries_same ON entries(source, translation, source_language, target_language)
   WHERE kind = 0;
-CREATE INDEX IF NOT EXISTS entries_newest ON entries(kind, time);
 CREATE INDEX IF NOT EXISTS entries_kind ON entries(kind);
 CREATE VIRTUAL TABLE IF NOT EXISTS entries_text USING fts5(source, translation, note, content='entries',
   content_rowid='id', tokenize='unicode61 remove_diacritics 2', prefix='2 3');
@@ -51,28 +50,49 @@ END;
 
 const char* const Columns = "e.id, e.source, e.translation, e.source_language, e.target_language, e.service, e.time, e.note";
 
-const char* const Upsert =
+// Newest first is the order of the ids: an entry saved again is made anew, so that the full-text
+// index, which walks its ids backwards and stops at the limit, lists the newest without sorting
+// every match (a one-letter search in a large file matches most of it).
+const char* const RemoveSame =
+    "DELETE FROM entries WHERE kind = 0 AND source = ?1 AND translation = ?2 AND source_language = ?3 "
+    "AND target_language = ?4 RETURNING note";
+const char* const Insert =
     "INSERT INTO entries(kind, source, translation, source_language, target_language, service, time, note) "
-    "VALUES(0, ?1, ?2, ?3, ?4, ?5, ?6, ?7) "
-    "ON CONFLICT(source, translation, source_language, target_language) WHERE kind = 0 DO UPDATE SET "
-    "time = excluded.time, service = excluded.service, "
-    "note = CASE WHEN excluded.note <> '' THEN excluded.note ELSE note END "
-    "RETURNING id";
+    "VALUES(?8, ?1, ?2, ?3, ?4, ?5, ?6, ?7) RETURNING id";
 
 int64_t Now()
 {
     return static_cast<int64_t>(std::time(nullptr));
 }
 
-void BindEntry(TSqliteStatement& Statement, const TPhrasebookEntry& Entry, int64_t Time)
+// Inserts Entry as the newest of Kind and hands back its id.
+int64_t InsertEntry(TSqliteStatement& Insert, const TPhrasebookEntry& Entry, TEntryKind Kind, int64_t Time,
+                    const std::string& Note)
 {
-    Statement.Bind(1, Entry.Source)
+    Insert.Bind(1, Entry.Source)
         .Bind(2, Entry.Translation)
         .Bind(3, Entry.SourceLanguage)
         .Bind(4, Entry.TargetLanguage)
         .Bind(5, Entry.Service)
         .Bind(6, Time)
-        .Bind(7, Entry.Note);
+        .Bind(7, Note)
+        .Bind(8, static_cast<int64_t>(Kind));
+    const int64_t id = Insert.Step() ? Insert.Int(0) : 0;
+    Insert.Run();
+    return id;
+}
+
+// Saves Entry into the phrasebook in place of the same text, translation and pair, whose note it
+// keeps unless it brings one.
+int64_t SaveEntry(TSqliteStatement& Remove, TSqliteStatement& Insert, const TPhrasebookEntry& Entry, int64_t Time)
+{
+    Remove.Bind(1, Entry.Source).Bind(2, Entry.Translation).Bind(3, Entry.SourceLanguage).Bind(4, Entry.TargetLanguage);
+    std::string note = Entry.Note;
+    while (Remove.Step())
+        if (note.empty())
+            note = Remove.Text(0);
+    Remove.Reset();
+    return InsertEntry(Insert, Entry, TEntryKind::Phrasebook, Time, note);
 }
 
 std::string WithValue(const char* Pattern, const std::string& Value)
@@ -161,11 +181,9 @@ int64_t TPhrasebook::Save(const TPhrasebookEntry& Entry)
     int64_t id = 0;
     Use([&](TSqliteDatabase& Database) {
         Database.Write([&] {
-            TSqliteStatement insert(Database, Upsert);
-            BindEntry(insert, Entry, Entry.Time ? Entry.Time : Now());
-            if (insert.Step())
-                id = insert.Int(0);
-            insert.Reset();
+            TSqliteStatement remove(Database, RemoveSame);
+            TSqliteStatement insert(Database, Insert);
+            id = SaveEntry(remove, insert, Entry, Entry.Time ? Entry.Time : Now());
         });
     });
     return id;
@@ -176,13 +194,11 @@ void TPhrasebook::SaveAll(const std::vector<TPhrasebookEntry>& Entries)
     const int64_t now = Now();
     Use([&](TSqliteDatabase& Database) {
         Database.Write([&] {
-            TSqliteStatement insert(Database, Upsert);
-            // The last first, all at one time: the newest-first order (by time, then by id) is the
-            // order given.
-            for (auto entry = Entries.rbegin(); entry != Entries.rend(); ++entry) {
-                BindEntry(insert, *entry, entry->Time ? entry->Time : now);
-                insert.Run();
-            }
+            TSqliteStatement remove(Database, RemoveSame);
+            TSqliteStatement insert(Database, Insert);
+            // The last first: the newest-first order is the order given.
+            for (auto entry = Entries.rbegin(); entry != Entries.rend(); ++entry)
+                SaveEntry(remove, insert, *entry, entry->Time ? entry->Time : now);
         });
     });
 }
@@ -213,13 +229,13 @@ std::vector<TPhrasebookEntry> TPhrasebook::Search(TEntryKind Kind, const std::st
 
 std::string TPhrasebook::SearchStatement(bool Words)
 {
-    // CROSS JOIN keeps the index first: the other way round the planner walks every entry in time
-    // order and asks the index about each, which takes seconds on a large file.
+    // CROSS JOIN keeps the full-text index the outer loop, whose ids come newest first: the other
+    // way round the planner would walk the entries and ask the index about each one.
     return std::string("SELECT ") + Columns +
            (Words ? " FROM entries_text CROSS JOIN entries e ON e.id = entries_text.rowid "
-                    "WHERE entries_text MATCH ?1 AND e.kind = ?2"
-                  : " FROM entries e WHERE ?1 = ?1 AND e.kind = ?2") +
-           " ORDER BY e.time DESC, e.id DESC LIMIT ?3";
+                    "WHERE entries_text MATCH ?1 AND e.kind = ?2 ORDER BY entries_text.rowid DESC"
+                  : " FROM entries e WHERE ?1 = ?1 AND e.kind = ?2 ORDER BY e.id DESC") +
+           " LIMIT ?3";
 }
 
 std::size_t TPhrasebook::Count(TEntryKind Kind)
@@ -261,11 +277,8 @@ void TPhrasebook::AddHistory(const TPhrasebookEntry& Entry, std::size_t Limit)
 {
     Use([&](TSqliteDatabase& Database) {
         Database.Write([&] {
-            TSqliteStatement insert(
-                Database, "INSERT INTO entries(kind, source, translation, source_language, target_language, service, "
-                          "time, note) VALUES(1, ?1, ?2, ?3, ?4, ?5, ?6, ?7)");
-            BindEntry(insert, Entry, Entry.Time ? Entry.Time : Now());
-            insert.Run();
+            TSqliteStatement insert(Database, Insert);
+            InsertEntry(insert, Entry, TEntryKind::History, Entry.Time ? Entry.Time : Now(), Entry.Note);
             // The oldest beyond the limit go, in the order they came.
             TSqliteStatement trim(Database, "DELETE FROM entries WHERE kind = 1 AND id <= (SELECT id FROM entries "
                                             "WHERE kind = 1 ORDER BY id DESC LIMIT 1 OFFSET ?1)");

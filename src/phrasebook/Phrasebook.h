@@ -26,14 +26,14 @@ public:
     TPhrasebook(const TPhrasebook&) = delete;
     TPhrasebook& operator=(const TPhrasebook&) = delete;
 
-    // Keeps Entry in the phrasebook and hands back its id. The same source, translation and pair
-    // again takes the new time and service (and the note, when one is given) instead of a second
-    // entry.
+    // Keeps Entry in the phrasebook as its newest entry and hands back its id. The same source,
+    // translation and pair again replaces the older entry (under a new id, with the new time and
+    // service, and the older note unless Entry brings one) instead of being a second one.
     int64_t Save(const TPhrasebookEntry& Entry);
     // All of Entries, or none of them when one fails; the first is kept as the newest.
     void SaveAll(const std::vector<TPhrasebookEntry>& Entries);
     // Kind's entries that hold every word of Words (or a word beginning with it; accents and
-    // case ignored), newest first; Limit 0 for all of them.
+    // case ignored), the last saved first; Limit 0 for all of them.
     std::vector<TPhrasebookEntry> Search(TEntryKind Kind, const std::string& Words, std::size_t Limit = 0);
     std::size_t Count(TEntryKind Kind);
     void Delete(const std::vector<int64_t>& Ids);

@@ -52,20 +52,26 @@ TEST_F(PhrasebookTest, NothingIsOpenedOrWrittenBeforeTheFirstUse)
 TEST_F(PhrasebookTest, SavingTheSameTranslationAgainTakesTheNewTimeInsteadOfASecondEntry)
 {
     const int64_t first = Store.Save(Entry("hola", "hello", 100));
+    Store.SetNote(first, "saludo");
     Store.Save(Entry("adiós", "goodbye", 200));
     // Another pair, or another translation, is another entry.
     Store.Save(Entry("hola", "hello", 300, "es", "fr"));
     Store.Save(Entry("hola", "hi", 400));
     TPhrasebookEntry again = Entry("hola", "hello", 500);
     again.Service = "Google";
-    EXPECT_EQ(Store.Save(again), first);
+    const int64_t second = Store.Save(again);
 
     const std::vector<TPhrasebookEntry> all = Store.Search(TEntryKind::Phrasebook, "");
     ASSERT_EQ(all.size(), 4u);
-    EXPECT_EQ(all[0].Id, first);
+    EXPECT_EQ(all[0].Id, second);
     EXPECT_EQ(all[0].Time, 500);
     EXPECT_EQ(all[0].Service, "Google");
+    EXPECT_EQ(all[0].Note, "saludo");
+    EXPECT_EQ(all[0].TargetLanguage, "en");
     EXPECT_EQ(Sources(all), (std::vector<std::string>{"hola", "hola", "hola", "adiós"}));
+    // Found by its words as the newest too, once.
+    EXPECT_EQ(Store.Search(TEntryKind::Phrasebook, "hello").size(), 2u);
+    EXPECT_EQ(Store.Search(TEntryKind::Phrasebook, "hello").at(0).Id, second);
 }
 
 TEST_F(PhrasebookTest, SearchFindsWordsAndWordBeginningsWithoutAccentsOrCase)
@@ -109,11 +115,11 @@ TEST_F(PhrasebookTest, ANoteIsSearchedAndDeletedEntriesAreGoneFromTheIndex)
     Store.SetNote(a, "mi vecino tiene uno");
     EXPECT_EQ(Sources(Store.Search(TEntryKind::Phrasebook, "vecino")), (std::vector<std::string>{"perro"}));
     EXPECT_EQ(Store.Search(TEntryKind::Phrasebook, "perro").at(0).Note, "mi vecino tiene uno");
-    // Saving again without a note keeps the note.
-    Store.Save(Entry("perro", "dog", 400));
-    EXPECT_EQ(Store.Search(TEntryKind::Phrasebook, "perro").at(0).Note, "mi vecino tiene uno");
+    // Saving again without a note keeps the note, searchable with the entry made anew.
+    const int64_t again = Store.Save(Entry("perro", "dog", 400));
+    EXPECT_EQ(Sources(Store.Search(TEntryKind::Phrasebook, "vecino")), (std::vector<std::string>{"perro"}));
 
-    Store.Delete({a, c});
+    Store.Delete({again, c});
     EXPECT_EQ(Sources(Store.Search(TEntryKind::Phrasebook, "")), (std::vector<std::string>{"gato"}));
     EXPECT_TRUE(Store.Search(TEntryKind::Phrasebook, "vecino").empty());
     EXPECT_TRUE(Store.Search(TEntryKind::Phrasebook, "bird").empty());
