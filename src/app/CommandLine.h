@@ -18,6 +18,10 @@ struct TCommandLine
         cmCheckServices, // send a test text through every service of config.xml, without a window
         cmPrint,      // translate Print on the terminal, without a window
         cmDetect,     // tell the language of Texts on the terminal, without a window
+        cmPhrasebook, // print the phrasebook's entries holding the words of Texts, without a window
+        cmHistory,    // the same for the history kept across runs
+        cmExportPhrasebook, // write the whole phrasebook to the file Text, without a window
+        cmImportPhrasebook, // read the file Text into the phrasebook, without a window
     };
 
     TMode Mode = cmRun;
@@ -31,7 +35,8 @@ struct TCommandLine
     TPrintRequest Print;
     // For cmAddService: the model named by --model; empty for the first one the server lists.
     QString Model;
-    // For cmDetect: the words of the text; none for standard input.
+    // For cmDetect: the words of the text; none for standard input. For cmPhrasebook and
+    // cmHistory: the words searched for; none for every entry.
     std::vector<std::string> Texts;
 
     // Arguments as main() has them, the program's name first.

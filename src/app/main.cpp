@@ -12,6 +12,8 @@
 #include "SingleInstance.h"
 #include "StartupProbe.h"
 #include "OwnFolder.h"
+#include "Phrasebook.h"
+#include "PhrasebookCommand.h"
 #include "UserLanguage.h"
 #include "frmMain.h"
 
@@ -162,6 +164,21 @@ int main(int argc, char** argv)
     case TCommandLine::cmDetect: {
         TLanguageDetector detector;
         return DetectCommand(ConfigReadName, line.Texts, std::cin, std::cout, std::cerr, detector, UserLanguage());
+    }
+    case TCommandLine::cmPhrasebook:
+    case TCommandLine::cmHistory: {
+        // No window, no display, no lock: the file is shared with a running Parlino.
+        TPhrasebook store;
+        return ListCommand(store, line.Mode == TCommandLine::cmHistory ? TEntryKind::History : TEntryKind::Phrasebook,
+                           line.Texts, std::cout, std::cerr);
+    }
+    case TCommandLine::cmExportPhrasebook: {
+        TPhrasebook store;
+        return ExportCommand(store, line.Text.toStdString(), std::cout, std::cerr);
+    }
+    case TCommandLine::cmImportPhrasebook: {
+        TPhrasebook store;
+        return ImportCommand(store, line.Text.toStdString(), std::cout, std::cerr);
     }
     case TCommandLine::cmAddService:
         // Needs no window and no display: it only edits config.xml in the working directory.

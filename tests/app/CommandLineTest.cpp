@@ -47,6 +47,13 @@ TEST(CommandLineTest, OptionsBecomeRequestsHelpVersionOrUsageErrors)
         {{"--own-folder", "--detect", "x"}, TCommandLine::cmDetect, {}, {}, ""},
         {{"--detect", "--show"}, TCommandLine::cmUsageError, {}, {}, "--detect goes alone"},
         {{"--help"}, TCommandLine::cmHelp, {}, {}, "--own-folder"},
+        {{"--own-folder", "--phrasebook", "niño"}, TCommandLine::cmPhrasebook, {}, {}, ""},
+        {{"--history"}, TCommandLine::cmHistory, {}, {}, ""},
+        {{"--history", "--phrasebook"}, TCommandLine::cmUsageError, {}, {}, "goes alone"},
+        {{"--export-phrasebook", "words.csv"}, TCommandLine::cmExportPhrasebook, {}, {}, "words.csv"},
+        {{"--own-folder", "--import-phrasebook", "words.txt"}, TCommandLine::cmImportPhrasebook, {}, {}, "words.txt"},
+        {{"--import-phrasebook", "a", "b"}, TCommandLine::cmUsageError, {}, {}, "--import-phrasebook goes alone"},
+        {{"--export-phrasebook"}, TCommandLine::cmUsageError, {}, {}, "Missing value"},
         {{"--own-folder", "x"}, TCommandLine::cmUsageError, {}, {}, "Unexpected argument 'x'"},
     };
     for (const Case& c : cases) {
