@@ -124,8 +124,9 @@ TEST_F(PreferencesAccessibilityX11Test, AScreenReaderFindsEveryControlByItsName)
             if (label.find_first_not_of(' ') != std::string::npos)
                 found.insert({row[0], label.substr(label.find_first_not_of(' '))});
         all << row[0] << " | " << name << " | " << row[2] << "\n";
-        if (row[2] == "1")
+        if (row[2] == "1") {
             EXPECT_FALSE(name.empty()) << "a nameless control: " << row[0];
+        }
     }
     const std::pair<std::string, std::string> expected[] = {
         {"text", "Translate Selection key"},
