@@ -7,6 +7,8 @@
 #include "SqliteStatement.h"
 
 #include <cerrno>
+#include <chrono>
+#include <thread>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -17,6 +19,7 @@ namespace {
 
 // Another process holding the file is waited for this long before a save fails.
 constexpr int BusyMs = 15000;
+constexpr int RetryMs = 20;
 
 const char* const Schema = R"(
 CREATE TABLE IF NOT EXISTS entries(
@@ -135,8 +138,20 @@ void TPhrasebook::Open()
         throw TPhrasebookError(WithValue(CannotWriteText, std::strerror(errno)));
     ::close(file);
     auto database = std::make_unique<TSqliteDatabase>(api, FFileName, BusyMs);
-    database->Exec("PRAGMA journal_mode = WAL");
-    database->Write([&] { database->Exec(Schema); });
+    // Switching a new file to the write-ahead log takes it whole for a moment, and SQLite says
+    // "locked" at once, without waiting, when another program is doing the same: wait here, as
+    // the busy time-out does for every other step.
+    for (int waited = 0;; waited += RetryMs) {
+        try {
+            database->Exec("PRAGMA journal_mode = WAL");
+            database->Write([&] { database->Exec(Schema); });
+            break;
+        } catch (const TSqliteError& Error) {
+            if ((Error.Code() & 0xff) != 5 /* SQLITE_BUSY */ || waited >= BusyMs)
+                throw;
+            std::this_thread::sleep_for(std::chrono::milliseconds(RetryMs));
+        }
+    }
     FDatabase = std::move(database);
 }
 

@@ -62,8 +62,16 @@ std::vector<std::string> NamesOnDisk()
     return TranslatorNames(document);
 }
 
-const std::vector<std::string> CatalogueNames = {"Apertium",       "DeepL API Free", "Google (unofficial)",
-                                                  "LibreTranslate", "Lingva",         "MyMemory"};
+const std::vector<std::string> CatalogueNames = {"Apertium",
+                                                  "DeepL API Free",
+                                                  "Google (unofficial)",
+                                                  "LibreTranslate",
+                                                  "Lingva",
+                                                  "llama.cpp server on this computer",
+                                                  "LM Studio on this computer",
+                                                  "MyMemory",
+                                                  "Ollama on this computer",
+                                                  "OpenAI-compatible service"};
 
 } // namespace
 
@@ -81,14 +89,21 @@ TEST(ServiceDefinitions, EveryCarriedDefinitionIsACompleteTranslatorElement)
         names.push_back(service.Name);
         const TSimpleXmlElem* t = &service.Translator();
         EXPECT_FALSE(service.Description.empty());
-        for (const char* key : {"CHARSET", "URL", "LSEP", "TRANSLATIONPATH"})
+        for (const char* key : {"CHARSET", "URL", "LSEP"})
             EXPECT_FALSE(GetChildValue(t, key).empty()) << key;
-        EXPECT_NE(FindChild(t, "SYNTAX"), nullptr);
-        EXPECT_EQ(GetChildValue(t, "ANSWER"), "json");
-        EXPECT_EQ(GetChildValue(t, "TRANSLATIONPATH")[0], '/');
         EXPECT_EQ(GetChildValue(t, "SELLANG"), "0");
         EXPECT_EQ(GetChildValue(t, "SELECTED"), "0");
-        EXPECT_EQ(GetChildValue(t, "ENCODEQUERY"), "1") << "typed text must arrive as typed";
+        const std::string answer = GetChildValue(t, "ANSWER");
+        if (FindChild(t, "BODY")) {
+            // A language model: a JSON body, its answer streamed.
+            EXPECT_TRUE(answer == "event-stream" || answer == "json-lines") << answer;
+        } else {
+            EXPECT_FALSE(GetChildValue(t, "TRANSLATIONPATH").empty());
+            EXPECT_NE(FindChild(t, "SYNTAX"), nullptr);
+            EXPECT_EQ(answer, "json");
+            EXPECT_EQ(GetChildValue(t, "TRANSLATIONPATH")[0], '/');
+            EXPECT_EQ(GetChildValue(t, "ENCODEQUERY"), "1") << "typed text must arrive as typed";
+        }
 
         // Every pair holds two codes split by the separator, and no pair comes twice.
         const TSimpleXmlElems* pairs = FindChildItems(t, "LANGPAIR");
@@ -212,7 +227,9 @@ TEST_F(ServiceMenuTest, AddedAndRemovedServicesAreWhatTheNextStartFinds)
     defaults.LoadFromString(DefaultConfigText);
     EXPECT_EQ(Translator(again.XML, "Google")->SaveToString(), Translator(defaults, "Google")->SaveToString());
     EXPECT_EQ(Names(again.popAddService->actions()),
-              (std::vector<std::string>{"Google (unofficial)", "LibreTranslate", "Lingva", "MyMemory"}));
+              (std::vector<std::string>{"Google (unofficial)", "LibreTranslate", "Lingva",
+                                        "llama.cpp server on this computer", "LM Studio on this computer", "MyMemory",
+                                        "Ollama on this computer", "OpenAI-compatible service"}));
 }
 
 TEST_F(ServiceMenuTest, RemovingTheLastServiceLeavesNoneCurrentAndTheCatalogueOpen)
