@@ -18,7 +18,7 @@ PACKAGES := cmake g++ make pkg-config qt6-base-dev libgl-dev libcurl4-openssl-de
             sway xwayland wtype wl-clipboard grim xdg-desktop-portal-wlr xdg-desktop-portal-gtk \
             qt6-wayland pipewire qt6-speech-dev qt6-declarative-dev qt6-speech-speechd-plugin \
             speech-dispatcher speech-dispatcher-espeak-ng \
-            curl $(APERTIUM_PACKAGES)
+            curl python3 $(APERTIUM_PACKAGES)
 
 # Only the benchmarks compare against these; make test builds without them.
 BENCH_PACKAGES := libpugixml-dev libtinyxml2-dev curl python3
