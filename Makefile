@@ -19,7 +19,7 @@ PACKAGES := cmake g++ make pkg-config qt6-base-dev libgl-dev libcurl4-openssl-de
             qt6-wayland pipewire qt6-speech-dev qt6-declarative-dev qt6-speech-speechd-plugin \
             speech-dispatcher speech-dispatcher-espeak-ng at-spi2-core python3-pyatspi \
             libsqlite3-dev sqlite3 \
-            curl $(APERTIUM_PACKAGES)
+            curl python3 $(APERTIUM_PACKAGES)
 
 # Only the benchmarks compare against these; make test builds without them.
 BENCH_PACKAGES := libpugixml-dev libtinyxml2-dev curl python3

@@ -129,19 +129,42 @@ def loader_cycles(program, runs=7):
     return statistics.median(counts)
 
 
-def first_use(capability, runs=5):
-    """Medians of the first use of a capability in a fresh process and of a warm use after it (ms)."""
-    first, warm = [], []
+def run_failure(done):
+    """Why a finished run of a program failed, in one line: its own last words on standard error,
+    or how it ended when it said nothing."""
+    lines = [l.strip() for l in (done.stderr or "").splitlines() if l.strip()]
+    if lines:
+        return lines[-1]
+    if done.returncode < 0:
+        return f"ended by signal {-done.returncode} with no error output"
+    return f"exit code {done.returncode} with no error output"
+
+
+def first_use(capability, runs=5, program=None, timeout=120):
+    """The first use of a capability in a fresh process and a warm use after it: the medians (ms)
+    of the runs that worked, how many did, and why the others failed. A failed run is tried once
+    more, since one disturbed run on a shared machine must not cost the figure."""
+    program = program or os.path.join(BENCH, "programs", "first_use")
+    first, warm, failures = [], [], []
     for _ in range(runs):
-        done = subprocess.run([os.path.join(BENCH, "programs", "first_use"), capability],
-                              env=dict(os.environ, QT_QPA_PLATFORM="offscreen"),
-                              capture_output=True, text=True, timeout=120)
-        words = done.stdout.split()
-        if done.returncode != 0 or len(words) < 4:
-            raise RuntimeError(f"first_use {capability} failed: {done.stderr.strip()}")
-        first.append(float(words[1]))
-        warm.append(float(words[3]))
-    return statistics.median(first), statistics.median(warm)
+        for attempt in range(2):
+            try:
+                done = subprocess.run([program, capability],
+                                      env=dict(os.environ, QT_QPA_PLATFORM="offscreen"),
+                                      capture_output=True, text=True, timeout=timeout)
+            except subprocess.TimeoutExpired:
+                failures.append(f"no result within {timeout} s")
+                continue
+            words = done.stdout.split()
+            if done.returncode == 0 and len(words) >= 4 and words[0] == "first" and words[2] == "warm":
+                first.append(float(words[1]))
+                warm.append(float(words[3]))
+                break
+            failures.append(run_failure(done) if done.returncode != 0 else
+                            f"unreadable result {done.stdout.strip()!r}")
+    if not first:
+        return None, None, 0, failures
+    return statistics.median(first), statistics.median(warm), len(first), failures
 
 
 def enter_to_result(program="enter_to_result"):
@@ -278,13 +301,19 @@ def main():
     for capability, label in (("request", "First request (libcurl)"), ("reading", "First reading (Tesseract)"),
                               ("detection", "First detection (CLD2)"),
                               ("speaking", "First speaking (speech-dispatcher)")):
+        runs = 5
         try:
-            first, warm = first_use(capability)
-            rows.append((label, ms(first), "warm use", ms(warm), f"+{first - warm:.2f} ms once",
-                         "(reported)", "-"))
-        except (RuntimeError, OSError, subprocess.SubprocessError) as error:
-            print(f"first use: {error}", file=sys.stderr)
-            row(label, None, "warm use", None, None, "(reported)", None)
+            first, warm, worked, failures = first_use(capability, runs)
+        except OSError as error:
+            first, warm, worked, failures = None, None, 0, [str(error)]
+        for failure in failures:
+            print(f"{label}: a run failed: {failure}", file=sys.stderr)
+        if worked:
+            rows.append((label, f"{ms(first)} ({worked} of {runs} runs)", "warm use", ms(warm),
+                         f"+{first - warm:.2f} ms once", "(reported)", "-"))
+        else:
+            rows.append((label, "-", "warm use", "-", "-", "(reported)",
+                         f"not measured: {failures[-1] if failures else 'no run'}"))
 
     def over_curl(label, program, peer_name, limit):
         """A whole-program time against curl's in the same run, as a difference in ms."""

@@ -2,7 +2,8 @@
 // process: "first_use request" (the grabber over loopback, libcurl and its TLS stack),
 // "first_use reading" (a screen area read with Tesseract), "first_use detection" (a sentence's
 // language told by CLD2) or "first_use speaking" (a sentence until the voice speaks, through a
-// private speech-dispatcher). Prints "first <ms> warm <ms>".
+// private speech-dispatcher). Prints "first <ms> warm <ms>"; when a use fails, it says which and
+// why on standard error and ends with 1, so that the table can tell a failed run's reason.
 #include "DialogText.h"
 #include "LanguageDetector.h"
 #include "LoopbackHttpServer.h"
@@ -25,12 +26,35 @@
 
 namespace {
 
-double Milliseconds(const std::function<bool()>& Use)
+// One use, timed: Use returns empty text when it worked, otherwise why it did not.
+struct TTimedUse
+{
+    double Ms = -1;
+    std::string Failure;
+};
+
+TTimedUse Timed(const std::function<std::string()>& Use)
 {
     const auto start = std::chrono::steady_clock::now();
-    if (!Use())
-        return -1;
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    TTimedUse use;
+    use.Failure = Use();
+    if (use.Failure.empty())
+        use.Ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    return use;
+}
+
+int Report(const TTimedUse& First, const TTimedUse& Warm)
+{
+    if (!First.Failure.empty()) {
+        std::fprintf(stderr, "the first use failed: %s\n", First.Failure.c_str());
+        return 1;
+    }
+    if (!Warm.Failure.empty()) {
+        std::fprintf(stderr, "the warm use failed: %s\n", Warm.Failure.c_str());
+        return 1;
+    }
+    std::printf("first %.3f warm %.3f\n", First.Ms, Warm.Ms);
+    return 0;
 }
 
 int Request()
@@ -40,7 +64,8 @@ int Request()
     auto dispatcher = std::make_shared<TPumpDispatcher>();
     std::unique_ptr<TMultiHttpGrabber> grabber;
     bool done = false;
-    const auto request = [&] {
+    std::string error;
+    const auto request = [&]() -> std::string {
         // The window makes its grabber at its first request, as here.
         if (!grabber) {
             grabber = std::make_unique<TMultiHttpGrabber>(dispatcher);
@@ -49,15 +74,20 @@ int Request()
             grabber->OnDoneStream = [&](TMultiHttpGrabber*, int32_t, std::string&, int32_t, const std::string&) {
                 done = true;
             };
+            grabber->OnError = [&](TMultiHttpGrabber*, int32_t, const std::string&, const std::string& Error) {
+                error = Error.empty() ? "an error with no text" : Error;
+                done = true;
+            };
         }
         done = false;
+        error.clear();
         grabber->Download(0);
-        return dispatcher->PumpUntil([&] { return done; }, std::chrono::seconds(10));
+        if (!dispatcher->PumpUntil([&] { return done; }, std::chrono::seconds(10)))
+            return "no answer from the loopback server within 10 s";
+        return error;
     };
-    const double first = Milliseconds(request);
-    const double warm = Milliseconds(request);
-    std::printf("first %.3f warm %.3f\n", first, warm);
-    return first < 0 || warm < 0;
+    const TTimedUse first = Timed(request);
+    return Report(first, Timed(request));
 }
 
 int Reading(int argc, char** argv)
@@ -67,22 +97,22 @@ int Reading(int argc, char** argv)
     const TPixelBuffer buffer{image.constBits(), image.width(), image.height(), static_cast<int>(image.bytesPerLine()),
                               TPixelFormat::Rgbx32};
     TTextReader reader(TessdataFolder());
-    const auto read = [&] { return !reader.Read(buffer, "eng").empty(); };
-    const double first = Milliseconds(read);
-    const double warm = Milliseconds(read);
-    std::printf("first %.3f warm %.3f\n", first, warm);
-    return first < 0 || warm < 0;
+    const auto read = [&]() -> std::string {
+        return reader.Read(buffer, "eng").empty() ? "Tesseract read no text in the dialog's picture" : "";
+    };
+    const TTimedUse first = Timed(read);
+    return Report(first, Timed(read));
 }
 
 int Detection()
 {
     TLanguageDetector detector;
     const std::string text = "¿Dónde está la estación de tren más cercana?";
-    const auto detect = [&] { return detector.Detect(text, {"en", "es"}).Language != nullptr; };
-    const double first = Milliseconds(detect);
-    const double warm = Milliseconds(detect);
-    std::printf("first %.3f warm %.3f\n", first, warm);
-    return first < 0 || warm < 0;
+    const auto detect = [&]() -> std::string {
+        return detector.Detect(text, {"en", "es"}).Language ? "" : "CLD2 told no language of a Spanish sentence";
+    };
+    const TTimedUse first = Timed(detect);
+    return Report(first, Timed(detect));
 }
 
 // Runs the event loop until Done, for ten seconds at most.
@@ -104,15 +134,28 @@ int Speaking(int argc, char** argv)
     }
     TSpeech speech;
     // Up to the voice speaking; its end is waited for outside the count.
-    const auto speak = [&] {
-        return speech.Toggle("Buenos días a todos.", "es").empty() && RunUntil([&] { return speech.Speaking(); });
+    const auto speak = [&]() -> std::string {
+        const std::string said = speech.Toggle("Buenos días a todos.", "es");
+        if (!said.empty())
+            return "the speech command said \"" + said + "\"";
+        if (!RunUntil([&] { return speech.Speaking(); }))
+            return "the voice did not start speaking within 10 s";
+        return "";
     };
-    const double first = Milliseconds(speak);
-    RunUntil([&] { return !speech.Speaking(); });
-    const double warm = Milliseconds(speak);
-    RunUntil([&] { return !speech.Speaking(); });
-    std::printf("first %.3f warm %.3f\n", first, warm);
-    return first < 0 || warm < 0;
+    // A second command while the first sentence is still spoken would stop it instead.
+    const auto silent = [&]() -> std::string {
+        return RunUntil([&] { return !speech.Speaking(); }) ? "" : "the sentence was still being spoken after 10 s";
+    };
+    TTimedUse first = Timed(speak);
+    if (first.Failure.empty())
+        first.Failure = silent();
+    TTimedUse warm;
+    if (first.Failure.empty()) {
+        warm = Timed(speak);
+        if (warm.Failure.empty())
+            warm.Failure = silent();
+    }
+    return Report(first, warm);
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <poll.h>
 #include <pwd.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
@@ -104,6 +105,8 @@ TWaylandSession::TWaylandSession(const std::string& ConfigLines, const std::vect
                 fs::copy_file(entry.path(), FTemp.File("bin/") + name, fs::copy_options::overwrite_existing, error);
         }
     }
+    if (!StartReaper())
+        return;
     // XWayland puts its socket there; a machine without any X server may lack the folder.
     if (mkdir("/tmp/.X11-unix", 01777) == 0)
         chmod("/tmp/.X11-unix", 01777);
@@ -145,8 +148,80 @@ TWaylandSession::TWaylandSession(const std::string& ConfigLines, const std::vect
 
 TWaylandSession::~TWaylandSession()
 {
+    EndSession();
+}
+
+bool TWaylandSession::StartReaper()
+{
+    // Built before fork: the child of a threaded process may only make async-signal-safe calls.
+    std::string marker = "XDG_RUNTIME_DIR=" + RuntimeFolder();
+    std::string program = SESSION_REAPER_PROGRAM;
+    std::string folder = FTemp.Path();
+    char* argv[] = {program.data(), marker.data(), folder.data(), nullptr};
+    int input[2], output[2];
+    if (pipe2(input, O_CLOEXEC) != 0) {
+        FReason = std::string("no pipe for the session's reaper: ") + std::strerror(errno);
+        return false;
+    }
+    if (pipe2(output, O_CLOEXEC) != 0) {
+        FReason = std::string("no pipe for the session's reaper: ") + std::strerror(errno);
+        close(input[0]);
+        close(input[1]);
+        return false;
+    }
+    const int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        // Twice forked and in a session of its own, it outlives the test program and stays out
+        // of the tree that a time-out's kill walks.
+        setsid();
+        if (fork() != 0)
+            _exit(0);
+        dup2(input[0], 0);
+        dup2(output[1], 1);
+        dup2(null, 2);
+        close_range(3, ~0U, 0);
+        execv(argv[0], argv);
+        _exit(127);
+    }
+    close(null);
+    close(input[0]);
+    close(output[1]);
+    FReaperInput = input[1];
+    FReaperOutput = output[0];
+    if (pid > 0)
+        waitpid(pid, nullptr, 0);
+    std::string ready;
+    pollfd watch = {FReaperOutput, POLLIN, 0};
+    for (char byte; ready.find('\n') == std::string::npos && poll(&watch, 1, StartTimeoutMs) == 1 &&
+                    read(FReaperOutput, &byte, 1) == 1;)
+        ready += byte;
+    if (ready != "ready\n") {
+        FReason = std::string("the session's reaper (") + SESSION_REAPER_PROGRAM + ") did not start";
+        EndSession();
+        return false;
+    }
+    return true;
+}
+
+void TWaylandSession::EndSession()
+{
+    // Asked politely first, sway's own process group ends with it; the reaper then ends what
+    // left that group and waits for it all to be gone.
     if (FPid > 0)
         Stop(FPid);
+    FPid = -1;
+    if (FReaperInput >= 0)
+        close(FReaperInput);
+    FReaperInput = -1;
+    if (FReaperOutput >= 0) {
+        pollfd watch = {FReaperOutput, POLLIN, 0};
+        char rest[64];
+        while (poll(&watch, 1, 30000) == 1 && read(FReaperOutput, rest, sizeof rest) > 0) {
+        }
+        close(FReaperOutput);
+    }
+    FReaperOutput = -1;
 }
 
 std::string TWaylandSession::Variable(const std::string& Name) const

@@ -11,7 +11,9 @@
 // it: wtype for keys, wl-copy for the selection, swaymsg for its windows. Everything runs in a
 // private folder with a runtime folder of its own; sway refuses to run as root, so when the test
 // runs as root the session and every program started in it run as the user "nobody" (through
-// runuser). The session and its programs end with the object, or with the test program.
+// runuser). The session and every program of it end with the object, or with the test program
+// however it ends (an abort, a time-out's kill): a reaper process started with the session waits
+// for either, then ends whatever still carries the session's runtime folder in its environment.
 //
 //   TWaylandSession Session("bindsym Ctrl+Alt+e exec parlino --translate-selection\n");
 //   if (!Session.Running()) GTEST_SKIP() << Session.Reason();
@@ -78,6 +80,8 @@ public:
 
 private:
     std::vector<std::string> Environment(const std::vector<std::string>& Env) const;
+    bool StartReaper();
+    void EndSession();
     void GiveToUser(const std::string& Path) const;
 
     TTempDir FTemp;
@@ -88,6 +92,9 @@ private:
     bool FSwitchUser = false;
     // The session's variables as sway hands them to the programs it starts.
     std::vector<std::string> FSessionEnv;
+    // The reaper's standard input (closing it ends the session) and output (its end: all gone).
+    int FReaperInput = -1;
+    int FReaperOutput = -1;
 };
 
 // The session of a test program built with the Wayland test main (test files named
