@@ -55,8 +55,9 @@ def run_benchmarks():
             # the others by their own CPU time, which other work on a shared machine disturbs less.
             # A benchmark with a fixed count of iterations or repetitions carries them in its name.
             name = re.sub(r"/(iterations|repeats):\d+", "", b.get("run_name", b["name"]))
-            wall = name.endswith("/real_time")
-            name = name.removesuffix("/real_time")
+            # A manually timed benchmark (a peer's own report of its time) carries it as real time.
+            wall = name.endswith("/real_time") or name.endswith("/manual_time")
+            name = name.removesuffix("/real_time").removesuffix("/manual_time")
             times[name] = b["real_time" if wall else "cpu_time"] * UNIT_MS[b.get("time_unit", "ns")]
             if "items_per_second" in b:
                 rates[name] = b["items_per_second"]
@@ -187,6 +188,17 @@ def main():
     grab, curl = t("BM_Grabber_ToFile"), t("BM_Curl_ToFile")
     row("Grabber 2 MB to file", ms(grab), "curl -s -o", ms(curl), over(grab, curl), "<= 3 x",
         lambda r: r <= 3.0)
+    dict_read, dict_scan = t("BM_ReadDictAnswer"), t("BM_ScanLines_SameBytes")
+    row("Reading a DICT answer, 24 entries, and laying it out", ms(dict_read), "memchr line scan",
+        ms(dict_scan), over(dict_read, dict_scan), "(reported)", None)
+    dict_grab, dict_curl = t("BM_Grabber_DictLookUp"), t("BM_Curl_DictLookUp")
+    if dict_grab is None or dict_curl is None:
+        row("Dictionary look-up through the grabber", ms(dict_grab), "curl dict://", ms(dict_curl), None,
+            "<= +5 ms", None)
+    else:
+        rows.append(("Dictionary look-up through the grabber", ms(dict_grab), "curl dict://", ms(dict_curl),
+                     f"{dict_grab - dict_curl:+.2f} ms", "<= +5 ms",
+                     "met" if dict_grab - dict_curl <= 5.0 else "NOT met"))
     reading = t("BM_ReadArea600x200Warm")
     rows.append(("Reading a 600 x 200 area of text, warm", ms(reading) or "-", "-", "-", "-", "(reported)", "-"))
     for length in (20, 200, 2000):

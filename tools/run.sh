@@ -5,6 +5,9 @@
 # is started here and stopped again when Parlino ends. When another program holds the port,
 # Parlino is not started: its Apertium service would send the user's text to that program.
 # PARLINO_APERTIUM_PORT names another port to look at (the script's tests use it).
+# The same for the dictionary server dictd on 127.0.0.1:2628 (PARLINO_DICT_PORT): one that
+# answers there is used, else one is started with the installed dictionaries and stopped at the
+# end, and a port held by another program stops the start.
 program=$(realpath "$1")
 folder=$2
 port=${PARLINO_APERTIUM_PORT:-2737}
@@ -33,13 +36,33 @@ answers() {
   [ "$(who_answers)" = engine ]
 }
 
+dict_port=${PARLINO_DICT_PORT:-2628}
+
+# Who answers on the dictionary port: "dictd" when a DICT server greets (220), "none" when
+# nothing takes the connection, "other" for anything else.
+who_answers_dict() {
+  greeting=$(curl -s -m 2 "dict://127.0.0.1:$dict_port/show:db")
+  case $? in
+    0) case "$greeting" in 220*) echo dictd ;; *) echo other ;; esac ;;
+    7) echo none ;;
+    *) echo other ;;
+  esac
+}
+
 engine=""
+dictd_pid=""
 stop_engine() {
   if [ -n "$engine" ]; then
     # The engine runs in a process group of its own with the translation pipelines it starts.
     kill -TERM -- "-$engine" 2>/dev/null
     wait "$engine" 2>/dev/null
     engine=""
+  fi
+  if [ -n "$dictd_pid" ]; then
+    # dictd serves each look-up from a child in its process group.
+    kill -TERM -- "-$dictd_pid" 2>/dev/null
+    wait "$dictd_pid" 2>/dev/null
+    dictd_pid=""
   fi
 }
 trap stop_engine EXIT
@@ -75,6 +98,40 @@ else
     sleep 0.5
   done
   echo "The Apertium engine answers."
+fi
+
+dict_holder=$(who_answers_dict)
+if [ "$dict_holder" = dictd ]; then
+  echo "Using the dictionary server that already answers on 127.0.0.1:$dict_port."
+elif [ "$dict_holder" = other ]; then
+  echo "Another program holds 127.0.0.1:$dict_port, where the dictionary server dictd should answer: it"
+  echo "does not greet as a DICT server. Parlino is not started, since its dictionary service would send"
+  echo "your words to that program. Stop it ('ss -ltnp sport = :$dict_port' names it) and run this again."
+  exit 1
+elif [ ! -x /usr/sbin/dictd ]; then
+  echo "dictd is not installed (make deps installs it): Parlino starts without its dictionary."
+else
+  dict_log="$folder/dictd.log"
+  echo "Starting the dictionary server on 127.0.0.1:$dict_port (log: $dict_log)..."
+  # In the foreground (nodetach) it logs to its standard error; as root it drops to the user dictd.
+  setsid /usr/sbin/dictd -d nodetach --listen-to 127.0.0.1 -p "$dict_port" -c /etc/dictd/dictd.conf \
+    --pid-file /dev/null > "$dict_log" 2>&1 &
+  dictd_pid=$!
+  waited=0
+  until [ "$(who_answers_dict)" = dictd ]; do
+    if ! kill -0 "$dictd_pid" 2>/dev/null; then
+      dictd_pid=""
+      echo "The dictionary server ended without answering; its last words ($dict_log):"
+      tail -n 5 "$dict_log"
+      exit 1
+    fi
+    waited=$((waited + 1))
+    if [ "$waited" -eq 40 ]; then
+      echo "The dictionary server has not answered for 20 s; still waiting (see $dict_log, Ctrl+C gives up)."
+    fi
+    sleep 0.5
+  done
+  echo "The dictionary server answers."
 fi
 
 cd "$folder" && "$program"
