@@ -3,9 +3,13 @@
 #include "DictPage.h"
 #include "DictServer.h"
 #include "ServiceCall.h"
+#include "ServiceCheck.h"
+#include "TempDir.h"
 #include "SimpleXml.h"
 
 #include <gtest/gtest.h>
+
+#include <sstream>
 
 // Look-ups through the real grabber (libcurl's dict://) against a real dictd that the test
 // starts on a free port.
@@ -24,6 +28,11 @@ _____
 hose
 hose /hˈəʊz/
 Schlauch <masc>
+_____
+
+hello
+Hello! /həlˈəʊ/
+Hallo!
 _____
 
 .net
@@ -112,6 +121,16 @@ TEST_F(DictServerTest, FailedLookUpsSayWhy)
     EXPECT_EQ(Define("house", false, "eng|ita").Error, NoServer);
     Client.Ask(DictShowDatabasesUrl(Server.Address()), Error);
     EXPECT_EQ(Error, NoServer);
+}
+
+TEST_F(DictServerTest, CheckingTheServicesLooksTheTestWordUp)
+{
+    TTempDir Folder;
+    WriteFileBytes(Folder.File("config.xml"), "<translators>" + Xml.Root().SaveToString() + "</translators>");
+    std::ostringstream Out;
+    EXPECT_EQ(CheckServices(Folder.File("config.xml"), Out), 0) << Out.str();
+    EXPECT_NE(Out.str().find("Dictionary\ten_de\t"), std::string::npos) << Out.str();
+    EXPECT_NE(Out.str().find(" ms\tok\tHello! /həlˈəʊ/ Hallo!\n"), std::string::npos) << Out.str();
 }
 
 TEST(DictServerSystemTest, TheInstalledEnglishGermanDictionary)
