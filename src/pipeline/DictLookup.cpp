@@ -1,10 +1,13 @@
 #include "DictLookup.h"
 
+#include "ConfigKeys.h"
 #include "ConfigLookups.h"
 #include "JsonAnswer.h"
 #include "Languages.h"
 #include "MultiHttpGrabber.h"
 #include "ServiceRequest.h"
+#include "SimpleXml.h"
+#include "TranslatorSelection.h"
 
 #include <algorithm>
 #include <cctype>
@@ -93,6 +96,17 @@ bool DictDatabaseInstalled(const TDictAnswer& ShowDatabases, const std::string& 
 {
     return std::any_of(ShowDatabases.Databases.begin(), ShowDatabases.Databases.end(),
                        [&](const TDictDatabase& D) { return D.Name == Database; });
+}
+
+std::vector<bool> InstalledDictPairs(const TSimpleXmlElem* Translator, const TDictAnswer& ShowDatabases)
+{
+    std::vector<bool> Installed;
+    const TSimpleXmlElems* Pairs = FindChildItems(Translator, KeyLangPair);
+    const std::string Lsep = GetChildValue(Translator, KeyLSep);
+    for (int Position = 0; Pairs && Position < Pairs->Count(); ++Position)
+        Installed.push_back(DictDatabaseInstalled(
+            ShowDatabases, DictDatabaseOfPair(TTranslatorSelection::PairCode(Translator, Position), Lsep)));
+    return Installed;
 }
 
 std::string NoEntryText(const std::string& Word)

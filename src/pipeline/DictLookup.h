@@ -17,6 +17,9 @@
 #include "DictAnswer.h"
 
 #include <string>
+#include <vector>
+
+class TSimpleXmlElem;
 
 inline constexpr const char* AnswerDict = "dict";
 inline constexpr const char* DictScheme = "dict://";
@@ -48,6 +51,9 @@ std::string TrimmedWord(const std::string& Text);
 
 // Whether SHOW DB's answer lists Database.
 bool DictDatabaseInstalled(const TDictAnswer& ShowDatabases, const std::string& Database);
+// For each pair of Translator's language menu, in menu order, whether SHOW DB's answer lists its
+// dictionary: what the pair menu marks.
+std::vector<bool> InstalledDictPairs(const TSimpleXmlElem* Translator, const TDictAnswer& ShowDatabases);
 
 // "No entry for "xyzzy"."
 std::string NoEntryText(const std::string& Word);

@@ -59,6 +59,19 @@ TEST(DictLookup, DatabasesAndAddresses)
     EXPECT_EQ(Back.DictDatabase, "fd-deu-eng");
 }
 
+TEST(DictLookup, PairsMarkedInstalledBySHOWDB)
+{
+    TSimpleXml Xml;
+    Xml.LoadFromString("<translator><name>D</name><langpair><option value=\"eng|deu\">a</option>"
+                       "<option value=\"eng|ita\">b</option><option value=\"deu|eng\">c</option></langpair>"
+                       "<lsep>|</lsep><answer>dict</answer></translator>");
+    const TDictAnswer ShowDb = ReadDictAnswer(Crlf("220 dictd\n250 ok\n110 2 databases present\n"
+                                                   "fd-deu-eng \"German - English\"\nfd-eng-deu \"English - German\"\n"
+                                                   ".\n250 ok\n221 bye\n"));
+    EXPECT_EQ(InstalledDictPairs(&Xml.Root(), ShowDb), (std::vector<bool>{true, false, true}));
+    EXPECT_EQ(InstalledDictPairs(&Xml.Root(), TDictAnswer()), (std::vector<bool>{false, false, false}));
+}
+
 TEST(DictLookup, OneWord)
 {
     const std::pair<const char*, bool> Cases[] = {
