@@ -10,6 +10,7 @@
 
 #include "DictAnswer.h"
 #include "DictClient.h"
+#include "DictFixtures.h"
 #include "DictLookup.h"
 #include "DictPage.h"
 #include "DictServer.h"
@@ -70,9 +71,7 @@ struct TServerSetup
     bool Running = false;
     TServerSetup()
     {
-        Running = Server.Start({{"fd-eng-deu", "_____\n\nhouse\nhouse /h\xCB\x88\x61\xCA\x8As/\nHaus <neut>\n"
-                                               "      \"build a house\"  - ein Haus bauen\n see: {houses}\n"}},
-                               false, Error);
+        Running = Server.Start({{"fd-eng-deu", EnglishGermanFixture}}, false, Error);
     }
 };
 

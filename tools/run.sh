@@ -36,6 +36,30 @@ answers() {
   [ "$(who_answers)" = engine ]
 }
 
+dict_answers() {
+  [ "$(who_answers_dict)" = dictd ]
+}
+
+# Waits until CHECK (a function) says the server started as PID answers; NAME and LOG go into
+# what is said. Fails when the server ends first.
+wait_for() {
+  name=$1 pid=$2 log=$3 check=$4
+  waited=0
+  until $check; do
+    if ! kill -0 "$pid" 2>/dev/null; then
+      echo "$name ended without answering; its last words ($log):"
+      tail -n 5 "$log"
+      return 1
+    fi
+    waited=$((waited + 1))
+    if [ "$waited" -eq 60 ]; then
+      echo "$name has not answered for 30 s; still waiting (see $log, Ctrl+C gives up)."
+    fi
+    sleep 0.5
+  done
+  echo "$name answers."
+}
+
 dict_port=${PARLINO_DICT_PORT:-2628}
 
 # Who answers on the dictionary port: "dictd" when a DICT server greets (220), "none" when
@@ -83,21 +107,7 @@ else
   echo "Starting the Apertium engine on 127.0.0.1:$port (log: $log)..."
   setsid apertium-apy -p "$port" "$modes" > "$log" 2>&1 &
   engine=$!
-  waited=0
-  until answers; do
-    if ! kill -0 "$engine" 2>/dev/null; then
-      engine=""
-      echo "The Apertium engine ended without answering; its last words ($log):"
-      tail -n 5 "$log"
-      exit 1
-    fi
-    waited=$((waited + 1))
-    if [ "$waited" -eq 60 ]; then
-      echo "The Apertium engine has not answered for 30 s; still waiting (see $log, Ctrl+C gives up)."
-    fi
-    sleep 0.5
-  done
-  echo "The Apertium engine answers."
+  wait_for "The Apertium engine" "$engine" "$log" answers || { engine=""; exit 1; }
 fi
 
 dict_holder=$(who_answers_dict)
@@ -115,23 +125,9 @@ else
   echo "Starting the dictionary server on 127.0.0.1:$dict_port (log: $dict_log)..."
   # In the foreground (nodetach) it logs to its standard error; as root it drops to the user dictd.
   setsid /usr/sbin/dictd -d nodetach --listen-to 127.0.0.1 -p "$dict_port" -c /etc/dictd/dictd.conf \
-    --pid-file /dev/null > "$dict_log" 2>&1 &
+    --pid-file "$folder/dictd.pid" > "$dict_log" 2>&1 &
   dictd_pid=$!
-  waited=0
-  until [ "$(who_answers_dict)" = dictd ]; do
-    if ! kill -0 "$dictd_pid" 2>/dev/null; then
-      dictd_pid=""
-      echo "The dictionary server ended without answering; its last words ($dict_log):"
-      tail -n 5 "$dict_log"
-      exit 1
-    fi
-    waited=$((waited + 1))
-    if [ "$waited" -eq 40 ]; then
-      echo "The dictionary server has not answered for 20 s; still waiting (see $dict_log, Ctrl+C gives up)."
-    fi
-    sleep 0.5
-  done
-  echo "The dictionary server answers."
+  wait_for "The dictionary server" "$dictd_pid" "$dict_log" dict_answers || { dictd_pid=""; exit 1; }
 fi
 
 cd "$folder" && "$program"

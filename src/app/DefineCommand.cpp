@@ -5,6 +5,7 @@
 #include "ConfigLookups.h"
 #include "DictClient.h"
 #include "DictLookup.h"
+#include "RequestComposition.h"
 #include "DictPage.h"
 #include "ServiceCall.h"
 #include "ServiceEdits.h"
@@ -40,7 +41,7 @@ int DefineCommand(const std::string& ConfigFileName, const TDefineRequest& Reque
     std::string word;
     for (const std::string& part : Request.Words)
         word += (word.empty() ? "" : " ") + part;
-    word = TrimmedWord(word);
+    word = TrimControl(word);
     const std::string pair = Request.Pair.empty() ? TServiceCall::RememberedPair(service) : Request.Pair;
 
     const TServiceCallResult result = Call.Run(service, pair, word);

@@ -1,24 +1,11 @@
 #include "DictEntry.h"
 
+#include "RequestComposition.h"
+
 #include <cstring>
 
 namespace
 {
-
-bool IsBlank(char C)
-{
-    return C == ' ' || C == '\t' || C == '\r' || C == '\n';
-}
-
-std::string Trim(const std::string& Text)
-{
-    std::size_t B = 0, E = Text.size();
-    while (B < E && IsBlank(Text[B]))
-        ++B;
-    while (E > B && IsBlank(Text[E - 1]))
-        --E;
-    return Text.substr(B, E - B);
-}
 
 bool StartsWith(const std::string& Text, const char* Prefix)
 {
@@ -35,7 +22,7 @@ void ReadHeadwordLine(const std::string& Line, TDictEntry& Entry)
         if (At != std::string::npos && At < End)
             End = At;
     }
-    Entry.Headword = Trim(Line.substr(0, End));
+    Entry.Headword = TrimControl(Line.substr(0, End));
     std::string Rest = Line.substr(End);
     const std::size_t Open = Rest.find(" /");
     if (Open == 0) {
@@ -51,7 +38,7 @@ void ReadHeadwordLine(const std::string& Line, TDictEntry& Entry)
         Entry.Marks = Rest.substr(Less + 1, Greater - Less - 1);
         Rest.erase(Less, Greater - Less + 1);
     }
-    Entry.Extra = Trim(Rest);
+    Entry.Extra = TrimControl(Rest);
 }
 
 // ""build a house"  - ein Haus bauen": the source between the quotes, the translation after
@@ -63,13 +50,13 @@ bool ReadExample(const std::string& Text, TDictLine& Line)
     const std::size_t Close = Text.find('"', 1);
     if (Close == std::string::npos)
         return false;
-    std::string After = Trim(Text.substr(Close + 1));
+    std::string After = TrimControl(Text.substr(Close + 1));
     if (!After.empty() && After[0] != '-')
         return false;
     Line.Kind = dlExample;
     Line.Text = Text.substr(1, Close - 1);
     if (!After.empty())
-        Line.Translation = Trim(After.substr(1));
+        Line.Translation = TrimControl(After.substr(1));
     return true;
 }
 
@@ -82,7 +69,7 @@ bool ReadReferences(const std::string& Text, TDictLine& Line)
     for (std::size_t I = 0; I < Colon; ++I)
         if (!std::strchr("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ ", Text[I]))
             return false;
-    const std::string After = Trim(Text.substr(Colon + 1));
+    const std::string After = TrimControl(Text.substr(Colon + 1));
     if (After.empty() || After[0] != '{')
         return false;
     Line.Kind = dlReferences;
@@ -103,7 +90,7 @@ std::vector<std::string> DictReferences(const std::string& Text)
         const std::size_t Close = Text.find('}', Open + 1);
         if (Close == std::string::npos)
             break;
-        const std::string Word = Trim(Text.substr(Open + 1, Close - Open - 1));
+        const std::string Word = TrimControl(Text.substr(Open + 1, Close - Open - 1));
         if (!Word.empty())
             Words.push_back(Word);
         From = Close + 1;
@@ -116,7 +103,7 @@ TDictEntry ReadDictEntry(const std::vector<std::string>& Lines)
     TDictEntry Entry;
     bool HeadwordRead = false;
     for (const std::string& Raw : Lines) {
-        const std::string Text = Trim(Raw);
+        const std::string Text = TrimControl(Raw);
         if (Text.empty())
             continue;
         if (!HeadwordRead) {
@@ -128,7 +115,7 @@ TDictEntry ReadDictEntry(const std::vector<std::string>& Lines)
         if (!ReadExample(Text, Line) && !ReadReferences(Text, Line)) {
             if (StartsWith(Text, "Note:")) {
                 Line.Kind = dlNote;
-                Line.Text = Trim(Text.substr(5));
+                Line.Text = TrimControl(Text.substr(5));
             } else {
                 Line.Text = Text;
             }

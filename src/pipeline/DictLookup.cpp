@@ -5,6 +5,7 @@
 #include "JsonAnswer.h"
 #include "Languages.h"
 #include "MultiHttpGrabber.h"
+#include "RequestComposition.h"
 #include "ServiceRequest.h"
 #include "SimpleXml.h"
 #include "TranslatorSelection.h"
@@ -38,11 +39,6 @@ std::string ServerOf(const std::string& Server)
     return Base;
 }
 
-bool IsSpace(char C)
-{
-    return C == ' ' || C == '\t' || C == '\r' || C == '\n';
-}
-
 } // namespace
 
 std::string DictDatabaseOf(const std::string& From, const std::string& To)
@@ -71,22 +67,12 @@ std::string DictShowDatabasesUrl(const std::string& Server)
     return ServerOf(Server) + "/show:db";
 }
 
-std::string TrimmedWord(const std::string& Text)
-{
-    std::size_t B = 0, E = Text.size();
-    while (B < E && IsSpace(Text[B]))
-        ++B;
-    while (E > B && IsSpace(Text[E - 1]))
-        --E;
-    return Text.substr(B, E - B);
-}
-
 bool IsOneWord(const std::string& Text)
 {
-    const std::string Word = TrimmedWord(Text);
+    const std::string Word = TrimControl(Text);
     if (Word.empty() || Word.size() > 48)
         return false;
-    if (std::any_of(Word.begin(), Word.end(), [](char C) { return IsSpace(C) || static_cast<unsigned char>(C) < 32; }))
+    if (std::any_of(Word.begin(), Word.end(), [](char C) { return static_cast<unsigned char>(C) <= 32; }))
         return false;
     return std::any_of(Word.begin(), Word.end(),
                        [](char C) { return std::isalpha(static_cast<unsigned char>(C)) || static_cast<unsigned char>(C) >= 0x80; });

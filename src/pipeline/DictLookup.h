@@ -8,7 +8,7 @@
 //
 // A second look-up beside a translation:
 //   if (IsOneWord(Text)) {
-//       Url = DictDefineUrl(Server, TrimmedWord(Text), DictDatabaseOfPair(Pair, Lsep));
+//       Url = DictDefineUrl(Server, TrimControl(Text), DictDatabaseOfPair(Pair, Lsep));
 //       ... download ...
 //       TDictAnswer A = ReadDictAnswer(Body);
 //       if (A.Outcome == doEntries) show(DictEntriesHtml(A.Entries));   // DictPage.h
@@ -42,12 +42,10 @@ std::string DictMatchUrl(const std::string& Server, const std::string& Word, con
 // dict://HOST:PORT/show:db, answered by the installed databases (110).
 std::string DictShowDatabasesUrl(const std::string& Server);
 
-// Whether Text, its blanks at both ends aside, is one word worth a dictionary look-up: not
+// Whether Text, its blanks and control characters at both ends aside (TrimControl), is one word worth a dictionary look-up: not
 // empty, no blank or line break inside, at most 48 bytes, at least one letter (any byte beyond
 // ASCII counts as one).
 bool IsOneWord(const std::string& Text);
-// Text without the blanks and line breaks at either end.
-std::string TrimmedWord(const std::string& Text);
 
 // Whether SHOW DB's answer lists Database.
 bool DictDatabaseInstalled(const TDictAnswer& ShowDatabases, const std::string& Database);

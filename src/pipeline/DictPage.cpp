@@ -157,7 +157,7 @@ std::string DictEntriesHtml(const std::vector<TDictEntry>& Entries)
             case dlExample:
                 Html += "&nbsp;&nbsp;&nbsp;&nbsp;" +
                         Quiet("&quot;" + InlineHtml(Line.Text) + "&quot;" +
-                              (Line.Translation.empty() ? "" : " &ndash; " + InlineHtml(Line.Translation)));
+                              (Line.Translation.empty() ? "" : " &#8211; " + InlineHtml(Line.Translation)));
                 break;
             case dlNote:
                 Html += "&nbsp;&nbsp;&nbsp;&nbsp;" + Quiet("<i>" + InlineHtml(Line.Text) + "</i>");

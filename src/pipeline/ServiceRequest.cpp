@@ -70,7 +70,7 @@ TServiceRequest ComposeServiceRequest(const TSimpleXmlElem* Translator, const st
     if (GetChildValue(Translator, KeyAnswer) == AnswerDict) {
         TServiceRequest Request;
         // The look-up's text holds the conversion table's references, as the parameters do.
-        Request.DictWord = TrimmedWord(ConvertQuery(Text));
+        Request.DictWord = TrimControl(ConvertQuery(Text));
         Request.DictDatabase = DictDatabaseOf(FromCode, ToCode);
         Request.Url = DictDefineUrl(GetChildValue(Translator, KeyUrl), Request.DictWord, Request.DictDatabase);
         return Request;

@@ -1,5 +1,6 @@
 #include "DefineCommand.h"
 
+#include "DictFixtures.h"
 #include "DictServer.h"
 #include "ServiceCall.h"
 #include "SimpleXml.h"
@@ -13,19 +14,6 @@
 // folder: the entries on standard output, or the reason (and near words) on standard error.
 
 namespace {
-
-const std::string EnglishGerman = R"(_____
-
-house
-house /hˈaʊs/
-Haus <neut>
-      "build a house"  - ein Haus bauen
-_____
-
-hose
-hose /hˈəʊz/
-Schlauch <masc>
-)";
 
 std::string Config(const std::string& Address)
 {
@@ -44,7 +32,7 @@ TEST(DefineCommandTest, EntriesOrWhyNot)
         GTEST_SKIP() << "dictd is not installed (make deps)";
     TDictServer Server;
     std::string Error;
-    ASSERT_TRUE(Server.Start({{"fd-eng-deu", EnglishGerman}}, false, Error)) << Error;
+    ASSERT_TRUE(Server.Start({{"fd-eng-deu", EnglishGermanFixture}}, false, Error)) << Error;
     TTempDir Folder;
     WriteFileBytes(Folder.File("config.xml"), Config(Server.Address()));
 
@@ -58,7 +46,7 @@ TEST(DefineCommandTest, EntriesOrWhyNot)
     };
     const TCase Cases[] = {
         // The dictionary service's remembered pair is English-German (sellang 1).
-        {{"house"}, "", 0, "house /hˈaʊs/\nHaus <neut>\n  \"build a house\" - ein Haus bauen\n", ""},
+        {{"house"}, "", 0, "house /hˈaʊs/\nHaus <neut>\n  \"build a house\" - ein Haus bauen\nsee: houses, open house\n", ""},
         {{"hous"}, "eng|deu", 1, "", "parlino: No entry for \"hous\".\nparlino: Did you mean: house?\n"},
         {{"xyzzyxyzzy"}, "", 1, "", "parlino: No entry for \"xyzzyxyzzy\".\n"},
         {{"Haus"}, "deu|eng", 1, "",

@@ -1,4 +1,5 @@
 #include "DictClient.h"
+#include "DictFixtures.h"
 #include "DictLookup.h"
 #include "DictPage.h"
 #include "DictServer.h"
@@ -16,38 +17,6 @@
 
 namespace {
 
-const std::string EnglishGerman = R"(_____
-
-house
-house /hˈaʊs/
-Haus <neut>
-      "build a house"  - ein Haus bauen
- see: {houses}, {open house}
-_____
-
-hose
-hose /hˈəʊz/
-Schlauch <masc>
-_____
-
-hello
-Hello! /həlˈəʊ/
-Hallo!
-_____
-
-.net
-.net
-.NET-Rahmenwerk <neut>
-)";
-
-const std::string GermanEnglish = R"(_____
-
-Straße
-Straße /ʃtɾˈɑːsə/ <fem, n, sg>
-street <n>
-         Note: in der Stadt
-)";
-
 class DictServerTest : public testing::Test
 {
 protected:
@@ -56,7 +25,7 @@ protected:
         std::string Error;
         if (!TDictServer::Installed())
             GTEST_SKIP() << "dictd is not installed (make deps)";
-        ASSERT_TRUE(Server.Start({{"fd-eng-deu", EnglishGerman}, {"fd-deu-eng", GermanEnglish}}, false, Error)) << Error;
+        ASSERT_TRUE(Server.Start({{"fd-eng-deu", EnglishGermanFixture}, {"fd-deu-eng", GermanEnglishFixture}}, false, Error)) << Error;
         Xml.LoadFromString("<translator><name>Dictionary</name><langpair><option value=\"en_de\">English to "
                            "German</option></langpair><sellang>0</sellang><charset>UTF-8</charset><URL>" +
                            Server.Address() + "</URL><lsep>_</lsep><answer>dict</answer></translator>");

@@ -1,5 +1,6 @@
 #include "DictServer.h"
 
+#include "LoopbackHttpServer.h"
 #include "TempDir.h"
 
 #include <arpa/inet.h>
@@ -24,21 +25,6 @@ const char* const DictfmtProgram = "/usr/bin/dictfmt";
 const char* const DictzipProgram = "/usr/bin/dictzip";
 const char* const SystemDatabases = "/var/lib/dictd/db.list";
 constexpr int StartSeconds = 20;
-
-int FreePort()
-{
-    const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    int port = 0;
-    if (bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
-        getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0)
-        port = ntohs(address.sin_port);
-    close(fd);
-    return port;
-}
 
 // Whether a DICT server greets (220) on Port.
 bool Greets(int Port)
@@ -143,7 +129,7 @@ bool TDictServer::Start(const std::vector<TDatabase>& Databases, bool System, st
     for (const auto& entry : std::filesystem::directory_iterator(FFolder))
         chmod(entry.path().c_str(), 0644);
 
-    FPort = FreePort();
+    FPort = TLoopbackHttpServer::UnusedPort();
     const std::string port = std::to_string(FPort);
     const std::string log = FFolder + "/dictd.log";
     const std::string pidFile = FFolder + "/dictd.pid";
