@@ -24,7 +24,8 @@ PACKAGES := cmake g++ make pkg-config qt6-base-dev libgl-dev libcurl4-openssl-de
             xvfb xclip xdotool libxcb1-dev libxcb-keysyms1-dev libxcb-xtest0-dev dbus-daemon libcld2-dev \
             sway xwayland wtype wl-clipboard grim xdg-desktop-portal-wlr xdg-desktop-portal-gtk \
             qt6-wayland pipewire qt6-speech-dev qt6-declarative-dev qt6-speech-speechd-plugin \
-            speech-dispatcher speech-dispatcher-espeak-ng \
+            speech-dispatcher speech-dispatcher-espeak-ng at-spi2-core python3-pyatspi \
+            libsqlite3-dev sqlite3 \
             curl $(APERTIUM_PACKAGES) $(DICT_PACKAGES)
 
 # Only the benchmarks compare against these; make test builds without them.

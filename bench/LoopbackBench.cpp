@@ -12,6 +12,7 @@
 #include "ScriptedDialogs.h"
 #include "TempDir.h"
 #include "TempSettings.h"
+#include "MemoryHistory.h"
 #include "frmMain.h"
 
 #include "MultiHttpGrabber.h"
@@ -53,7 +54,7 @@ struct TWindowOnLoopback
     {
         Window->memText->setPlainText(QString::fromStdString(Text));
         Window->actTranslate->trigger();
-        return RunEventsUntil([&] { return !Window->Grabber->Working(); }, 600000);
+        return RunEventsUntil([&] { return !Window->Requests.Grabber->Working(); }, 600000);
     }
 
     TTempSettings Settings;
@@ -150,11 +151,11 @@ void BM_SoakTenThousandTranslations(benchmark::State& State)
             App.Server.ClearRequests();
             if (I == 1000) {
                 At1000 = ProcessProbe::ResidentKb();
-                History1000 = HistoryKb(App.Window->FHistory);
+                History1000 = HistoryKb(dynamic_cast<const TMemoryHistory&>(App.Window->Requests.History()).Entries());
             }
         }
         At10000 = ProcessProbe::ResidentKb();
-        History10000 = HistoryKb(App.Window->FHistory);
+        History10000 = HistoryKb(dynamic_cast<const TMemoryHistory&>(App.Window->Requests.History()).Entries());
     }
     if (Failed)
         State.SkipWithError("some translations did not end with a result");

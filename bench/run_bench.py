@@ -55,7 +55,7 @@ def run_benchmarks():
             # the others by their own CPU time, which other work on a shared machine disturbs less.
             # A benchmark with a fixed count of iterations or repetitions carries them in its name.
             name = re.sub(r"/(iterations|repeats):\d+", "", b.get("run_name", b["name"]))
-            # A manually timed benchmark (a peer's own report of its time) carries it as real time.
+            # A benchmark that times its iterations itself (a peer's own timer) reports that time.
             wall = name.endswith("/real_time") or name.endswith("/manual_time")
             name = name.removesuffix("/real_time").removesuffix("/manual_time")
             times[name] = b["real_time" if wall else "cpu_time"] * UNIT_MS[b.get("time_unit", "ns")]
@@ -199,12 +199,30 @@ def main():
         rows.append(("Dictionary look-up through the grabber", ms(dict_grab), "curl dict://", ms(dict_curl),
                      f"{dict_grab - dict_curl:+.2f} ms", "<= +5 ms",
                      "met" if dict_grab - dict_curl <= 5.0 else "NOT met"))
+    stream, floor = t("BM_StreamReader_2000Chunks"), t("BM_JsonLinesParseOnly_2000Chunks")
+    row("Stream reader, 2,000 chunks split anywhere", ms(stream), "JSON parse of each line", ms(floor),
+        over(stream, floor), "<= 1.5 x", lambda r: r <= 1.5)
     reading = t("BM_ReadArea600x200Warm")
     rows.append(("Reading a 600 x 200 area of text, warm", ms(reading) or "-", "-", "-", "-", "(reported)", "-"))
     for length in (20, 200, 2000):
         detect = t(f"BM_DetectLanguage/{length}")
         rows.append((f"Telling the language of {length:,} characters", ms(detect) or "-", "-", "-", "-",
                      "(reported)", "-"))
+    prefs, about = t("BM_OpenPreferences"), t("BM_OpenAboutBox")
+    row("Opening the Preferences window, warm", ms(prefs), "the About box", ms(about), over(prefs, about),
+        "< 50 ms", lambda r: prefs < 50.0)
+    for index, typed in enumerate(("", "n", "ni", "nino", "nino cas")):
+        ours, peer = t(f"BM_PhrasebookSearch/{index}"), t(f"BM_Sqlite3ShellSearch/{index}")
+        row(f'Phrasebook search of 100,000 for "{typed}" (CPU)', ms(ours), "sqlite3 shell", ms(peer),
+            over(ours, peer), "<= 1.5 x", lambda r: r <= 1.5)
+    ours, peer = t("BM_PhrasebookSave"), t("BM_Sqlite3ShellSave")
+    row("Phrasebook save into 100,000 (CPU)", ms(ours), "sqlite3 shell", ms(peer), over(ours, peer), "<= 1.5 x",
+        lambda r: r <= 1.5)
+    for name, label, goal in (("BM_PhrasebookWindowOpen", "Phrasebook window opened on 100,000 entries", 100.0),
+                              ("BM_PhrasebookWindowKey", "Phrasebook window, one key in its search", 20.0)):
+        ours = t(name)
+        rows.append((label, ms(ours) or "-", "-", "-", "-", f"< {goal:g} ms",
+                     "not measured" if ours is None else "met" if ours < goal else "NOT met"))
     hand = rates.get("BM_HandOver")
     if hand:
         rows.append(("One hand-over to the GUI thread", f"{1e6 / hand:.2f} us", "-", "-", "-",

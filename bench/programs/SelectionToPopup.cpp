@@ -26,6 +26,8 @@
 #include "TempDir.h"
 #include "TempSettings.h"
 #include "XServer.h"
+#include "DesktopGestures.h"
+#include "PopupPresenter.h"
 #include "frmMain.h"
 
 namespace
@@ -144,7 +146,7 @@ int main(int argc, char** argv)
         return 1;
     }
     TResultWait Shown;
-    TPaintWatch Watch(*Window.Popup, Shown);
+    TPaintWatch Watch(*Window.Presenter->Popup, Shown);
 
     const int WarmUp = 3;
     std::vector<double> Popup;
@@ -160,7 +162,7 @@ int main(int argc, char** argv)
         if (Run >= WarmUp)
             Popup.push_back(std::chrono::duration<double, std::milli>(Watch.PaintedAt - Start).count());
         // Put away before the next press, as the user does, and let the request end.
-        Window.Popup->hide();
+        Window.Presenter->Popup->hide();
         QTest::qWait(20);
     }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "SettingsTable.h"
+
 // The program's own texts that more than one place needs.
 inline constexpr const char* ApplicationTitle = "Parlino";
 inline constexpr const char* CaptionPrefix = "Parlino  on ";
@@ -11,10 +13,10 @@ inline constexpr const char* ConfigWriteName = "config.xml";
 inline constexpr const char* AnswerFileName = "lastquery1.html";
 inline constexpr const char* NothingSelectedText = "Nothing selected.";
 // The global key of Translate Selection when the settings name none.
-inline constexpr const char* DefaultTranslateSelectionKey = "Ctrl+Alt+E";
-inline constexpr const char* DefaultTranslateScreenKey = "Ctrl+Alt+O";
-inline constexpr const char* DefaultSpeakSelectionKey = "Ctrl+Alt+S";
-inline constexpr const char* DefaultReplaceSelectionKey = "Ctrl+Alt+Y";
+inline constexpr const char* DefaultTranslateSelectionKey = TSettingsTable::DefaultTranslateSelectionKey;
+inline constexpr const char* DefaultTranslateScreenKey = TSettingsTable::DefaultTranslateScreenKey;
+inline constexpr const char* DefaultSpeakSelectionKey = TSettingsTable::DefaultSpeakSelectionKey;
+inline constexpr const char* DefaultReplaceSelectionKey = TSettingsTable::DefaultReplaceSelectionKey;
 inline constexpr const char* FocusMovedText = "The focus moved to another window: the translation is on the clipboard.";
 inline constexpr const char* OnClipboardText = "The translation is on the clipboard: paste it with Ctrl+V.";
 inline constexpr const char* AddServiceCaption = "Add a service";

@@ -7,6 +7,8 @@
 
 #include <QCommandLineParser>
 
+#include <utility>
+
 namespace {
 
 TCommandLine UsageError(const QString& Program, const QString& Message)
@@ -52,6 +54,11 @@ TCommandLine TCommandLine::Parse(const QStringList& Arguments)
                                                        "directory and make it current, without a window."),
                                         QStringLiteral("NAME"));
     parser.addOption(addService);
+    const QCommandLineOption model(QStringLiteral("model"),
+                                   QStringLiteral("With --add-service: the model M of a language-model service, "
+                                                  "instead of the first one its server lists."),
+                                   QStringLiteral("M"));
+    parser.addOption(model);
     const QCommandLineOption checkServices(QString::fromLatin1(CheckServicesOption),
                                            QStringLiteral("Send \"%1\" through every service of config.xml in the "
                                                           "working directory, print one line per service and end "
@@ -81,8 +88,26 @@ TCommandLine TCommandLine::Parse(const QStringList& Arguments)
                                                    "a window."),
                                     QStringLiteral("WORD"));
     parser.addOption(define);
+    const QCommandLineOption phrasebook(QStringLiteral("phrasebook"),
+                                        QStringLiteral("Print the phrasebook's entries that hold every word of TEXT "
+                                                       "(or a word beginning with it; accents do not count), newest "
+                                                       "first, one tab-separated line each, without a window."));
+    const QCommandLineOption history(QStringLiteral("history"),
+                                     QStringLiteral("The same for the history kept across runs (KeepHistory)."));
+    const QCommandLineOption exportPhrasebook(
+        QStringLiteral("export-phrasebook"),
+        QStringLiteral("Write the whole phrasebook to FILE: CSV when its name ends in .csv, else tab-separated "
+                       "text that Anki imports, without a window."),
+        QStringLiteral("FILE"));
+    const QCommandLineOption importPhrasebook(
+        QStringLiteral("import-phrasebook"),
+        QStringLiteral("Add the entries of FILE (Anki's tab-separated text or the phrasebook's CSV) to the "
+                       "phrasebook; nothing when a line of it is malformed. Without a window."),
+        QStringLiteral("FILE"));
+    parser.addOptions({phrasebook, history, exportPhrasebook, importPhrasebook});
     parser.addPositionalArgument(QStringLiteral("TEXT"),
-                                 QStringLiteral("With --print: the text to translate; with --detect: the text."),
+                                 QStringLiteral("With --print: the text to translate; with --detect: the text; "
+                                                "with --phrasebook and --history: the words to search for."),
                                  QStringLiteral("[TEXT...]"));
     for (const char* name : ToolkitOptionsWithValue) {
         QCommandLineOption option(QString::fromLatin1(name), QString(), QStringLiteral("value"));
@@ -121,12 +146,18 @@ TCommandLine TCommandLine::Parse(const QStringList& Arguments)
         return line;
     }
     if (parser.isSet(addService)) {
-        if (given.size() > 1 || !parser.positionalArguments().isEmpty())
-            return UsageError(program, QStringLiteral("--add-service goes alone."));
+        for (const QString& name : given)
+            if (name != QLatin1String("add-service") && name != QLatin1String("model"))
+                return UsageError(program, QStringLiteral("--add-service goes alone, or with --model."));
+        if (!parser.positionalArguments().isEmpty())
+            return UsageError(program, QStringLiteral("--add-service goes alone, or with --model."));
         line.Mode = cmAddService;
         line.Text = parser.value(addService);
+        line.Model = parser.value(model);
         return line;
     }
+    if (parser.isSet(model))
+        return UsageError(program, QStringLiteral("--model goes with --add-service only."));
     if (parser.isSet(checkServices)) {
         if (given.size() > 1 || !parser.positionalArguments().isEmpty())
             return UsageError(program, QStringLiteral("--check-services goes alone."));
@@ -167,6 +198,26 @@ TCommandLine TCommandLine::Parse(const QStringList& Arguments)
         line.Mode = cmDetect;
         for (const QString& word : parser.positionalArguments())
             line.Texts.push_back(word.toStdString());
+        return line;
+    }
+    for (const auto& [option, mode] : {std::pair{&phrasebook, cmPhrasebook}, std::pair{&history, cmHistory}}) {
+        if (!parser.isSet(*option))
+            continue;
+        if (given.size() > 1)
+            return UsageError(program, QStringLiteral("--%1 goes alone.").arg(option->names().first()));
+        line.Mode = mode;
+        for (const QString& word : parser.positionalArguments())
+            line.Texts.push_back(word.toStdString());
+        return line;
+    }
+    for (const auto& [option, mode] : {std::pair{&exportPhrasebook, cmExportPhrasebook},
+                                       std::pair{&importPhrasebook, cmImportPhrasebook}}) {
+        if (!parser.isSet(*option))
+            continue;
+        if (given.size() > 1 || parser.values(*option).size() > 1 || !parser.positionalArguments().isEmpty())
+            return UsageError(program, QStringLiteral("--%1 goes alone, with one FILE.").arg(option->names().first()));
+        line.Mode = mode;
+        line.Text = parser.value(*option);
         return line;
     }
     for (const QCommandLineOption* option : {&service, &pair})

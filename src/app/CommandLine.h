@@ -20,6 +20,10 @@ struct TCommandLine
         cmPrint,      // translate Print on the terminal, without a window
         cmDetect,     // tell the language of Texts on the terminal, without a window
         cmDefine,     // print Define's dictionary entries on the terminal, without a window
+        cmPhrasebook, // print the phrasebook's entries holding the words of Texts, without a window
+        cmHistory,    // the same for the history kept across runs
+        cmExportPhrasebook, // write the whole phrasebook to the file Text, without a window
+        cmImportPhrasebook, // read the file Text into the phrasebook, without a window
     };
 
     TMode Mode = cmRun;
@@ -33,7 +37,10 @@ struct TCommandLine
     TPrintRequest Print;
     // For cmDefine: the word and the pair.
     TDefineRequest Define;
-    // For cmDetect: the words of the text; none for standard input.
+    // For cmAddService: the model named by --model; empty for the first one the server lists.
+    QString Model;
+    // For cmDetect: the words of the text; none for standard input. For cmPhrasebook and
+    // cmHistory: the words searched for; none for every entry.
     std::vector<std::string> Texts;
 
     // Arguments as main() has them, the program's name first.

@@ -20,9 +20,14 @@ bool TErrorGuard::Run(const std::function<void()>& Fn) const
 
 void TErrorGuard::ShowError(const std::string& Message) const
 {
+    ShowBox(ApplicationTitle, BoxText(Message));
+}
+
+void TErrorGuard::ShowBox(const std::string& Caption, const std::string& Text) const
+{
     // Showing the box must not throw out of the guard either.
     try {
-        FDialogs.ShowError(ApplicationTitle, BoxText(Message));
+        FDialogs.ShowError(Caption, Text);
     } catch (...) {
     }
 }

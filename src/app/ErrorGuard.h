@@ -15,7 +15,10 @@ public:
     // Runs Fn; returns false when it failed (the failure has then been shown).
     bool Run(const std::function<void()>& Fn) const;
 
+    // The application's box for Message: title "Parlino", a full stop added.
     void ShowError(const std::string& Message) const;
+    // The one way to the error box: every failure the user is shown passes here.
+    void ShowBox(const std::string& Caption, const std::string& Text) const;
 
     // The message as the error box shows it: a full stop added when it has none.
     static std::string BoxText(const std::string& Message);

@@ -3,9 +3,12 @@
 #include <string>
 #include <vector>
 
+#include "KeyRules.h"
+
 class QAction;
 class TAppSettings;
 class TGlobalShortcuts;
+class TSettings;
 
 // One command with a key that works in every program of the desktop. Adding one is a row:
 //   {"TranslateScreenKey", "Ctrl+Alt+O", "translate-screen", actTranslateScreen}
@@ -22,3 +25,22 @@ struct TGlobalKey
 // key; empty when every key is bound, turned off, or the desktop has no global keys at all.
 std::string BindGlobalKeys(TGlobalShortcuts& Shortcuts, const TAppSettings& Settings,
                            const std::vector<TGlobalKey>& Keys);
+
+// The same, with the keys of settings read once (TSettingsStore::Read): a key that could not be
+// read is its default there, and the reading's own problem line names it.
+std::string BindGlobalKeys(TGlobalShortcuts& Shortcuts, const TSettings& Settings, const std::vector<TGlobalKey>& Keys);
+
+// After the Preferences window changed settings: each key of Keys named in Changed lets go of its
+// old key and takes the one Settings now holds, at once. Returns the sentences of keys that could
+// not be had, as BindGlobalKeys does.
+std::string RebindGlobalKeys(TGlobalShortcuts& Shortcuts, const TSettings& Settings, const std::vector<TGlobalKey>& Keys,
+                             const std::vector<std::string>& Changed);
+
+// Parlino's own keys for the Preferences window's rules: each key of WindowActions (named by its
+// hint, "Show Translate window") and the command of each global key (named by its caption,
+// "Translate Selection").
+std::vector<TOwnKey> OwnKeysOf(const std::vector<QAction*>& WindowActions, const std::vector<TGlobalKey>& Keys);
+
+// The command line a desktop binds to Key's command where the desktop owns the keys
+// ("parlino --translate-selection"); empty when the command has no option of its own.
+std::string CommandToBind(const TGlobalKey& Key);

@@ -11,6 +11,7 @@
 #include "TranslatorSelection.h"
 
 #include <algorithm>
+#include <string>
 #include <iterator>
 #include <istream>
 #include <ostream>
@@ -103,12 +104,25 @@ int PrintCommand(const std::string& ConfigFileName, const TPrintRequest& Request
         }
     }
 
-    const TServiceCallResult result = Call.Run(translator, pair, text, reverse);
+    // A streamed answer goes out as it comes; what came before an error stays printed.
+    TServiceCall streaming = Call;
+    bool streamed = false;
+    streaming.OnText = [&](const std::string& piece) {
+        streamed = true;
+        Out << piece;
+        Out.flush();
+    };
+    const TServiceCallResult result = streaming.Run(translator, pair, text, reverse);
     if (!result.Ok) {
+        if (streamed)
+            Out << '\n';
+        Out.flush();
         Err << "parlino: " << serviceName << ": " << result.Error << "\n";
         return 1;
     }
-    Out << result.Text << '\n';
+    if (!streamed)
+        Out << result.Text;
+    Out << '\n';
     Out.flush();
     return Out ? 0 : 1;
 }

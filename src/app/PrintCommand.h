@@ -20,7 +20,8 @@ struct TPrintRequest
 };
 
 // Reads ConfigFileName (the built-in default when it cannot be read), translates, and writes the
-// translation as plain UTF-8 text and a line end to Out. Without a pair named, the language of the
+// translation as plain UTF-8 text and a line end to Out (a streamed answer piece by piece as it
+// comes, flushed each time; what came before an error stays, ended by a line end). Without a pair named, the language of the
 // text chooses the direction as the selection key does (My: the user's own language). Returns 0,
 // or 1 with the reason on Err: an unknown service or pair, no translation, the service's own
 // error, no connection.

@@ -1,5 +1,6 @@
 #include "RemoteCommands.h"
 
+#include "DesktopGestures.h"
 #include "frmMain.h"
 
 #include <QAction>
@@ -24,7 +25,7 @@ const std::vector<TRemoteCommands::TCommand>& TRemoteCommands::Commands()
          true},
         {"translate", "TEXT", "Put TEXT into the window and translate it the way its language says.",
          [](TfrmMain& w, const QString& Text) {
-             return w.Guard().Run([&] { w.TranslateText(Text.toUtf8().toStdString()); });
+             return w.Guard().Run([&] { w.Gestures->TranslateText(Text.toUtf8().toStdString()); });
          },
          true},
     };

@@ -5,8 +5,13 @@
 
 #include <cstdlib>
 
-const TLanguage& UserLanguage()
+const TLanguage& UserLanguage(const TAppSettings& Settings)
 {
     const char* lang = std::getenv("LANG");
-    return MyLanguage(TAppSettings().ReadText(TAppSettings::MyLanguage).value_or(std::string()), lang ? lang : "");
+    return MyLanguage(Settings.ReadText(TAppSettings::MyLanguage).value_or(std::string()), lang ? lang : "");
+}
+
+const TLanguage& UserLanguage()
+{
+    return UserLanguage(TAppSettings());
 }

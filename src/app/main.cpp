@@ -18,6 +18,8 @@
 #include "SingleInstance.h"
 #include "StartupProbe.h"
 #include "OwnFolder.h"
+#include "Phrasebook.h"
+#include "PhrasebookCommand.h"
 #include "UserLanguage.h"
 #include "frmMain.h"
 
@@ -179,9 +181,24 @@ int main(int argc, char** argv)
                 carried = &service.Translator();
         return DefineCommand(ConfigReadName, line.Define, std::cout, std::cerr, TServiceCall(), carried);
     }
+    case TCommandLine::cmPhrasebook:
+    case TCommandLine::cmHistory: {
+        // No window, no display, no lock: the file is shared with a running Parlino.
+        TPhrasebook store;
+        return ListCommand(store, line.Mode == TCommandLine::cmHistory ? TEntryKind::History : TEntryKind::Phrasebook,
+                           line.Texts, std::cout, std::cerr);
+    }
+    case TCommandLine::cmExportPhrasebook: {
+        TPhrasebook store;
+        return ExportCommand(store, line.Text.toStdString(), std::cout, std::cerr);
+    }
+    case TCommandLine::cmImportPhrasebook: {
+        TPhrasebook store;
+        return ImportCommand(store, line.Text.toStdString(), std::cout, std::cerr);
+    }
     case TCommandLine::cmAddService:
         // Needs no window and no display: it only edits config.xml in the working directory.
-        return AddServiceCommand(line.Text.toStdString());
+        return AddServiceCommand(line.Text.toStdString(), line.Model.toStdString());
     case TCommandLine::cmRun:
         break;
     }

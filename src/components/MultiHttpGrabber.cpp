@@ -136,6 +136,10 @@ public:
     std::string Failure;
     // Set by the completion routine on the GUI thread; the thread may then be joined.
     bool Completed = false;
+    // A streamed download (the grabber's Streamed), and why it ended (empty for a clean end).
+    bool Streamed = false;
+    std::string StreamError;
+    bool Aborted() const { return FAbort; }
 
 private:
     struct TRound
@@ -158,6 +162,7 @@ private:
     bool HandOverBlocks(bool Final, bool EndOfBody = false);
     void Touch() { FLastActivity = std::chrono::steady_clock::now(); }
     bool StoreBody(const char* Data, std::size_t Size);
+    bool HandOverPiece(const char* Data, std::size_t Size);
 
     // Queues the status event in Slot for the GUI thread, with Args after Sender, UserData and
     // Url. Args are copied into the queued call, so pass texts as std::string.
@@ -204,6 +209,7 @@ private:
     bool FFollowing = false;       // the current answer is a redirect curl is about to follow
     bool FHeadersComplete = false; // the latest request got its whole header block
     bool FProgressStarted = false; // OnProgress with Position 0 has been raised
+    bool FIdleExpired = false;     // the idle time-out ended the transfer
     // A DICT exchange: no headers, the server's status lines are part of the answer, which
     // counts as begun once the request went out on a connection.
     bool FRaw = false;
@@ -216,6 +222,7 @@ TMultiHttpThread::TMultiHttpThread(TMultiHttpGrabber& Grabber, int32_t UserData)
     Request.OutputMode = Grabber.OutputMode;
     Request.Grabber = &Grabber;
     Request.UserData = UserData;
+    Streamed = Grabber.Streamed;
     FAgent = OneLine(Grabber.Agent);
     FReferer = OneLine(Grabber.Referer);
     FUserName = Grabber.UserName;
@@ -411,6 +418,7 @@ CURLcode TMultiHttpThread::Transfer()
             auto Idle = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now()
                                                                               - FLastActivity);
             if (Idle.count() >= FIdleTimeout) {
+                FIdleExpired = true;
                 Result = CURLE_OPERATION_TIMEDOUT;
                 break;
             }
@@ -435,6 +443,19 @@ void TMultiHttpThread::Finish(CURLcode Result)
     }
     if (Stopped || FAbort) {
         Stopped = true;
+        return;
+    }
+    if (Streamed) {
+        // A model may load for a while before its server sends even the headers: silence then
+        // is the service's, not a failure to connect.
+        if (FIdleExpired)
+            StreamError = TMultiHttpGrabber::SilenceText(FIdleTimeout);
+        else if (!FHeadersComplete && Received == 0)
+            SendFailed = true;
+        else if (!Failure.empty())
+            StreamError = Failure;
+        else if (Result != CURLE_OK)
+            StreamError = Curl().easy_strerror(Result);
         return;
     }
     if (!FProgressStarted) {
@@ -649,6 +670,14 @@ bool TMultiHttpThread::BodyBytes(const char* Data, std::size_t Size)
     Touch();
     if (FFollowing)
         return true;
+    if (Streamed) {
+        if (Size > FMaxAnswerSize - std::min(Received, FMaxAnswerSize)) {
+            Failure = TooLargeText(FMaxAnswerSize);
+            return false;
+        }
+        Received += Size;
+        return HandOverPiece(Data, Size);
+    }
     if (!FProgressStarted) {
         FProgressStarted = true;
         Request.TotalSize = FContentLength;
@@ -664,6 +693,31 @@ bool TMultiHttpThread::BodyBytes(const char* Data, std::size_t Size)
         return false;
     }
     return StoreBody(Data, Size) && HandOverBlocks(false);
+}
+
+// Hands one piece of a streamed body to the GUI thread, which the worker waits for: the pieces
+// arrive in order and a slow reader slows the transfer instead of piling pieces up.
+bool TMultiHttpThread::HandOverPiece(const char* Data, std::size_t Size)
+{
+    Request.StatusCode = FStatus;
+    Request.ReasonPhrase = FReason;
+    TMultiHttpGrabber* Grabber = Request.Grabber;
+    const std::string Piece(Data, Size);
+    bool HandlerFailed = false;
+    const bool Ran = FDispatcher->RunAndWait([&] {
+        // Stopped while the piece waited for the GUI thread: it is not wanted any more.
+        if (FAbort || !Grabber->OnBodyPiece)
+            return;
+        const TRequestInfos* Outer = std::exchange(Grabber->FCurrent, &Request);
+        HandlerFailed = !Guarded([&] { Grabber->OnBodyPiece(Grabber, Request.UserData, Piece); });
+        Grabber->FCurrent = Outer;
+    });
+    Touch();
+    if (!Ran || HandlerFailed || FAbort) {
+        Stopped = true;
+        return false;
+    }
+    return true;
 }
 
 // Nothing may be thrown through curl: a failure inside a callback abandons the download
@@ -762,6 +816,25 @@ void TMultiHttpGrabber::Download(int32_t UserData)
     RaiseError(UserData, std::string(Url), Error);
 }
 
+bool TMultiHttpGrabber::Stop(int32_t UserData)
+{
+    bool Found = false;
+    for (auto& Thread : FThreads)
+        if (!Thread->Completed && !Thread->Aborted() && Thread->Request.UserData == UserData) {
+            Thread->Abort();
+            Found = true;
+        }
+    return Found;
+}
+
+std::string TMultiHttpGrabber::SilenceText(int32_t Milliseconds)
+{
+    const std::string Amount = Milliseconds % 1000 == 0
+                                   ? std::to_string(Milliseconds / 1000) + (Milliseconds == 1000 ? " second" : " seconds")
+                                   : std::to_string(Milliseconds) + " milliseconds";
+    return "The service sent nothing for " + Amount + ".";
+}
+
 void TMultiHttpGrabber::RaiseError(int32_t UserData, const std::string& Url, const std::string& Error)
 {
     if (OnError)
@@ -775,7 +848,13 @@ void TMultiHttpGrabber::Complete(TMultiHttpThread& Thread)
     const TRequestInfos& Request = Thread.Request;
     // A handler may wait in a nested event loop, where other completions run.
     const TRequestInfos* Outer = std::exchange(FCurrent, &Request);
-    if (Thread.SendFailed) {
+    if (Thread.Streamed) {
+        // A stopped download says nothing more: whoever stopped it knows.
+        if (!Thread.Stopped && !Thread.Aborted() && OnStreamEnd) {
+            const std::string Error = Thread.SendFailed ? std::string(UnableToConnect) : Thread.StreamError;
+            Guarded([&] { OnStreamEnd(this, Request.UserData, Error); });
+        }
+    } else if (Thread.SendFailed) {
         RaiseError(Request.UserData, Request.Url, UnableToConnect);
     } else if (!Thread.Stopped && !Thread.Failure.empty()) {
         RaiseError(Request.UserData, Request.Url, Thread.Failure);

@@ -54,6 +54,10 @@ using TOnDoneFile = std::function<void(TMultiHttpGrabber* Sender, int32_t UserDa
 // Stream holds the body; the handler may move it out. The grabber drops what is left afterwards.
 using TOnDoneStream = std::function<void(TMultiHttpGrabber* Sender, int32_t UserData, std::string& Stream,
                                          int32_t StreamSize, const std::string& Url)>;
+// A piece of a streamed answer's body, as it arrived.
+using TOnBodyPiece = std::function<void(TMultiHttpGrabber* Sender, int32_t UserData, const std::string& Piece)>;
+// The end of a streamed download: Error is empty for a clean end, else why it ended.
+using TOnStreamEnd = std::function<void(TMultiHttpGrabber* Sender, int32_t UserData, const std::string& Error)>;
 using TDateEvent = std::function<void(TMultiHttpGrabber* Sender, int32_t UserData, std::time_t FileDate,
                                       const std::string& Url)>;
 
@@ -113,6 +117,16 @@ public:
     int32_t ConnectTimeout = 30000;
     // Milliseconds without a single byte arriving after which the transfer counts as failed.
     int32_t IdleTimeout = 60000;
+    // A streamed download (a language model's answer, which may take minutes in all) hands each
+    // piece of its body over through OnBodyPiece as it arrives, keeps none of it, and ends with
+    // exactly one OnStreamEnd, unless it was stopped (Stop, or the grabber's destruction): then
+    // nothing more is raised for it. It raises no OnProgress, OnDoneFile, OnDoneStream,
+    // OnEmptyAnswer or OnError; the status events come as for any download. Its OnStreamEnd
+    // says UnableToConnect when no answer's headers came, SilenceText(IdleTimeout) when the
+    // service went quiet, the size cap's text when the body went past MaxAnswerSize (the
+    // streamed bytes count), and the transfer's failure when the connection broke. While
+    // OnBodyPiece and OnStreamEnd run, CurrentRequest tells the answer's status.
+    bool Streamed = false;
 
     // Events; an unassigned one is skipped. Exceptions thrown by a handler stay inside the
     // grabber: one from OnProgress abandons that download quietly, others are dropped.
@@ -137,11 +151,22 @@ public:
     // Never raised: "the connection closed" is no sign that an answer was delivered.
     TUrlEvent OnClosedConnection;
     TDateEvent OnDateRetrieved; // never raised
+    TOnBodyPiece OnBodyPiece;
+    TOnStreamEnd OnStreamEnd;
 
     // Starts one download of the current Url and returns at once. An address that cannot be
     // used at all is reported through OnError before this returns, and nothing is started.
     // Call on the GUI thread.
     void Download(int32_t UserData);
+
+    // Stops at once every running download started with UserData: its connection is closed and
+    // nothing more is raised for it. Also from inside one of its own handlers. Returns whether
+    // there was one. Call on the GUI thread.
+    bool Stop(int32_t UserData);
+
+    // The end of a streamed download whose service sent nothing for Milliseconds:
+    // "The service sent nothing for 60 seconds."
+    static std::string SilenceText(int32_t Milliseconds);
 
     // Downloads started and not yet completed.
     int32_t RunningCount() const { return FRunningCount; }

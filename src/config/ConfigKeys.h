@@ -30,3 +30,11 @@ inline constexpr const char* KeyKeyPrompt = "KEYPROMPT";
 // A local engine's words for a pair whose package is missing, and a pair's package (attribute).
 inline constexpr const char* KeyMissingPair = "MISSINGPAIR";
 inline constexpr const char* KeyPackage = "PACKAGE";
+// Services whose request is a JSON body (language models): the body template, the model it names
+// and the prompt it sends, the address that lists the server's models, and the server's name for
+// "start it first".
+inline constexpr const char* KeyBody = "BODY";
+inline constexpr const char* KeyModel = "MODEL";
+inline constexpr const char* KeyPrompt = "PROMPT";
+inline constexpr const char* KeyModels = "MODELS";
+inline constexpr const char* KeyServer = "SERVER";

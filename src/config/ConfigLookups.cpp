@@ -1,5 +1,7 @@
 #include "ConfigLookups.h"
 
+#include "ConfigKeys.h"
+
 #include "SimpleXml.h"
 
 namespace {
@@ -79,4 +81,23 @@ TPairCodes SplitPairCodes(const std::string& Pair, const std::string& Lsep)
         return {Pair, std::string()};
     const std::size_t second = Pair.find(Lsep[0], first + 1);
     return {Pair.substr(0, first), Pair.substr(first + 1, second == std::string::npos ? std::string::npos : second - first - 1)};
+}
+
+std::vector<TSimpleXmlElem*> NamedTranslators(const TSimpleXml& Document)
+{
+    std::vector<TSimpleXmlElem*> translators;
+    const TSimpleXmlElem& root = Document.Root();
+    if (root.HasItems())
+        for (TSimpleXmlElem* node : root.Items())
+            if (IsElementNamed(node, KeyTranslator) && !GetChildValue(node, KeyName).empty())
+                translators.push_back(node);
+    return translators;
+}
+
+TSimpleXmlElem* FindService(const TSimpleXml& Document, const std::string& Name)
+{
+    for (TSimpleXmlElem* translator : NamedTranslators(Document))
+        if (GetChildValue(translator, KeyName) == Name)
+            return translator;
+    return nullptr;
 }

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+class TSimpleXml;
 class TSimpleXmlElem;
 class TSimpleXmlElems;
 class TSimpleXmlProp;
@@ -37,3 +38,13 @@ struct TPairCodes
     std::string To;
 };
 TPairCodes SplitPairCodes(const std::string& Pair, const std::string& Lsep);
+
+// The translator elements of Document's root that have a name, in document order: the services
+// the window lists, position for position.
+std::vector<TSimpleXmlElem*> NamedTranslators(const TSimpleXml& Document);
+// The first translator element of Document whose name is Name (letter case counts), or null.
+TSimpleXmlElem* FindService(const TSimpleXml& Document, const std::string& Name);
+inline bool HoldsService(const TSimpleXml& Document, const std::string& Name)
+{
+    return FindService(Document, Name) != nullptr;
+}

@@ -2,7 +2,6 @@
 
 #include "ConfigKeys.h"
 #include "ConfigLookups.h"
-#include "ServiceEdits.h"
 #include "SimpleXml.h"
 
 #include <stdexcept>

@@ -47,25 +47,6 @@ std::unique_ptr<TSimpleXmlElem> CopyElement(const TSimpleXmlElem& Elem)
 
 } // namespace
 
-std::vector<TSimpleXmlElem*> NamedTranslators(const TSimpleXml& Document)
-{
-    std::vector<TSimpleXmlElem*> translators;
-    const TSimpleXmlElem& root = Document.Root();
-    if (root.HasItems())
-        for (TSimpleXmlElem* node : root.Items())
-            if (IsElementNamed(node, KeyTranslator) && !GetChildValue(node, KeyName).empty())
-                translators.push_back(node);
-    return translators;
-}
-
-TSimpleXmlElem* FindService(const TSimpleXml& Document, const std::string& Name)
-{
-    for (TSimpleXmlElem* translator : NamedTranslators(Document))
-        if (GetChildValue(translator, KeyName) == Name)
-            return translator;
-    return nullptr;
-}
-
 int ServicePosition(const TSimpleXml& Document, const TSimpleXmlElem* Translator)
 {
     const std::vector<TSimpleXmlElem*> translators = NamedTranslators(Document);

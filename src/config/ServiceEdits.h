@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ConfigLookups.h"
+
 #include <functional>
 #include <string>
 #include <vector>
@@ -11,15 +13,6 @@ struct TServiceDefinition;
 // Changes to the configuration document made by adding and removing services. A service made
 // current is remembered through the root's seltrans, which start-up applies after selected.
 
-// The translator elements of Document's root that have a name, in document order: the services
-// the window lists, position for position.
-std::vector<TSimpleXmlElem*> NamedTranslators(const TSimpleXml& Document);
-// The first translator element of Document whose name is Name (letter case counts), or null.
-TSimpleXmlElem* FindService(const TSimpleXml& Document, const std::string& Name);
-inline bool HoldsService(const TSimpleXml& Document, const std::string& Name)
-{
-    return FindService(Document, Name) != nullptr;
-}
 // Appends a copy of the definition's translator element to the root, after its last translator
 // element (first when there is none), with every "[KEY]" in its texts and attribute values
 // replaced by Key, and remembers it as current. Returns the copy.

@@ -158,6 +158,12 @@ std::string TTranslatorSelection::SelectedLanguage() const
     return index < 0 ? std::string() : LanguageOfCaption(popLanguages.Caption(index));
 }
 
+TPairCodes TTranslatorSelection::SelectedCodes() const
+{
+    const std::string lsep = FTranslator ? GetChildValue(FTranslator, KeyLSep) : std::string();
+    return SplitPairCodes(SelectedPair(), lsep);
+}
+
 std::string TTranslatorSelection::SelectedPair() const
 {
     return PairCode(FTranslator, popLanguages.CheckedIndex());

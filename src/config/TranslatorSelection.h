@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ConfigLookups.h"
+
 #include "RadioMenu.h"
 #include "TranslatorCatalogue.h"
 
@@ -68,6 +70,8 @@ public:
 
     // The checked pair's code as its value attribute writes it (letter case kept), or empty text.
     std::string SelectedPair() const;
+    // The current pair's two language codes, split at the translator's separator.
+    TPairCodes SelectedCodes() const;
 
     // The same answers for any translator element, with no menu built: the position of the pair
     // its sellang makes checked (-1 when none is), and, for the pair at Position, its code as

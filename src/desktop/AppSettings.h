@@ -1,5 +1,7 @@
 #pragma once
 
+#include "SettingsTable.h"
+
 #include <optional>
 #include <string>
 
@@ -16,15 +18,15 @@ struct TSettingValue
 class TAppSettings
 {
 public:
-    static constexpr const char* AskStartup = "AskStartup";
-    static constexpr const char* StayOnTop = "StayOnTop";
-    static constexpr const char* TranslateSelectionKey = "TranslateSelectionKey";
-    static constexpr const char* TranslateScreenKey = "TranslateScreenKey";
-    static constexpr const char* ResultInPopup = "ResultInPopup";
-    static constexpr const char* ReplaceSelectionKey = "ReplaceSelectionKey";
-    static constexpr const char* SpeakSelectionKey = "SpeakSelectionKey";
+    static constexpr const char* AskStartup = TSettingsTable::AskStartup;
+    static constexpr const char* StayOnTop = TSettingsTable::StayOnTop;
+    static constexpr const char* TranslateSelectionKey = TSettingsTable::TranslateSelectionKey;
+    static constexpr const char* TranslateScreenKey = TSettingsTable::TranslateScreenKey;
+    static constexpr const char* ResultInPopup = TSettingsTable::ResultInPopup;
+    static constexpr const char* ReplaceSelectionKey = TSettingsTable::ReplaceSelectionKey;
+    static constexpr const char* SpeakSelectionKey = TSettingsTable::SpeakSelectionKey;
     // The user's own language, an ISO 639-1 or 639-3 code; empty for the system locale's.
-    static constexpr const char* MyLanguage = "MyLanguage";
+    static constexpr const char* MyLanguage = TSettingsTable::MyLanguage;
 
     // Never fails: a value that is missing, of another type or unreadable is absent.
     std::optional<TSettingValue> Read(const std::string& Name) const;

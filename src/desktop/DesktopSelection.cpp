@@ -43,16 +43,21 @@ QString Read(QClipboard::Mode Mode)
 
 } // namespace
 
-QString TDesktopSelection::Text()
+QString TDesktopSelection::Selected()
 {
-    QClipboard* clipboard = QGuiApplication::clipboard();
     // Under Wayland the primary selection is there when the compositor offers it, whatever Qt
     // knows of it without the focus.
-    if (clipboard->supportsSelection() || qEnvironmentVariableIsSet("WAYLAND_DISPLAY")) {
-        const QString selected = Read(QClipboard::Selection);
-        if (!selected.trimmed().isEmpty())
-            return selected;
-    }
+    if (!QGuiApplication::clipboard()->supportsSelection() && !qEnvironmentVariableIsSet("WAYLAND_DISPLAY"))
+        return QString();
+    const QString selected = Read(QClipboard::Selection);
+    return selected.trimmed().isEmpty() ? QString() : selected;
+}
+
+QString TDesktopSelection::Text()
+{
+    const QString selected = Selected();
+    if (!selected.isEmpty())
+        return selected;
     const QString copied = Read(QClipboard::Clipboard);
     return copied.trimmed().isEmpty() ? QString() : copied;
 }

@@ -11,4 +11,7 @@ class TDesktopSelection
 {
 public:
     static QString Text();
+    // The selection alone, without the clipboard: what a replace takes the place of. Empty when
+    // nothing but blanks is selected.
+    static QString Selected();
 };

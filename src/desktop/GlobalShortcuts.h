@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <functional>
+#include <map>
 #include <memory>
 
 class TX11KeyGrab;
@@ -35,7 +36,19 @@ public:
     TBind Bind(const QString& Id, const QString& Description, const QKeySequence& Key,
                std::function<void()> OnPressed);
 
+    // Whether Bind would have Key now, without taking it: bdBound for a free key and for one of
+    // ours. In a Wayland session the desktop decides, so every key the keyboard has is bdBound.
+    TBind Try(const QKeySequence& Key) const;
+
+    // Gives back the key bound under Id, so that Id can be bound to another. The desktop
+    // portal's keys stay the desktop's: there nothing changes.
+    void Unbind(const QString& Id);
+
+    // Whether the desktop, not this program, sets the keys: in a Wayland session.
+    static bool DesktopOwnsKeys();
+
 private:
     std::unique_ptr<TX11KeyGrab> FX11;
     std::unique_ptr<TPortalShortcuts> FPortal;
+    std::map<QString, QKeySequence> FBound;
 };

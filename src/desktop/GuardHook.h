@@ -1,10 +1,14 @@
 #pragma once
 
+#include <cstdio>
+#include <exception>
 #include <functional>
 #include <utility>
 
 // For a piece whose event handlers must run through its owner's one error guard: the owner sets
-// the guard, the piece runs each handler with Run (bare while no guard is set).
+// the guard, the piece runs each handler with Run. Whatever still comes out (no guard set, or a
+// guard that lets a failure through) is dropped with a line on standard error: nothing may
+// cross into Qt's event delivery.
 class TGuardHook
 {
 public:
@@ -14,10 +18,16 @@ public:
 protected:
     void Run(const std::function<void()>& Fn) const
     {
-        if (FGuard)
-            FGuard(Fn);
-        else
-            Fn();
+        try {
+            if (FGuard)
+                FGuard(Fn);
+            else
+                Fn();
+        } catch (const std::exception& Error) {
+            std::fprintf(stderr, "Parlino: a handler failed: %s\n", Error.what());
+        } catch (...) {
+            std::fputs("Parlino: a handler failed\n", stderr);
+        }
     }
 
 private:

@@ -39,15 +39,6 @@ TSelectionReplacer::TSelectionReplacer(QObject* Parent)
     connect(FKeyPoll, &QTimer::timeout, this, [this] { Run([this] { PasteWhenReleased(); }); });
 }
 
-QString TSelectionReplacer::SelectedText()
-{
-    QClipboard* clipboard = QGuiApplication::clipboard();
-    if (!clipboard->supportsSelection())
-        return QString();
-    const QString selected = clipboard->text(QClipboard::Selection);
-    return selected.trimmed().isEmpty() ? QString() : selected;
-}
-
 std::uint32_t TSelectionReplacer::FocusedWindow()
 {
     xcb_connection_t* connection = TX11KeyGrab::ApplicationConnection();

@@ -31,8 +31,6 @@ public:
     // The paste that waits for the keys and the clipboard's restore run through the owner's
     // guard (SetGuard).
 
-    // The text the command takes: the primary selection alone (a copied text is no selection).
-    static QString SelectedText();
     // The window that has the keyboard focus now; 0 where that cannot be known.
     static std::uint32_t FocusedWindow();
 

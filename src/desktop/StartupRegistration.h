@@ -23,6 +23,10 @@ public:
     // The "StartUp?" command; the caller shows the main window first.
     void RemoveFromStartUp(TDialogs& Dialogs, const std::string& ProgramPath);
 
+    // The Preferences window's "start with the logon": the entry as the user chose, and no
+    // first-run question after it, as the command records its answer.
+    void SetStartWithLogon(bool On, const std::string& ProgramPath) { RecordAnswer(On, ProgramPath); }
+
     TAppSettings& Settings() { return FSettings; }
     TStartupEntry& Entry() { return FEntry; }
 

@@ -119,7 +119,7 @@ void TTrayIcon::SetAnimated(bool Value)
         if (!FTimer) {
             FTimer = new QTimer(this);
             FTimer->setInterval(TimerInterval(FDelay));
-            connect(FTimer, &QTimer::timeout, this, [this] { RunGuarded([this] { Animate(); }); });
+            connect(FTimer, &QTimer::timeout, this, [this] { Run([this] { Animate(); }); });
         }
         FTimer->start();
     } else if (FTimer) {
@@ -204,7 +204,7 @@ bool TTrayIcon::eventFilter(QObject* Watched, QEvent* Event)
         if (minimised && FVisibility.testFlag(tvAutoHide) && FActive) {
             // Hide once the minimising has run its course; the event itself is left alone.
             QMetaObject::invokeMethod(
-                this, [this] { RunGuarded([this] { SetApplicationVisible(false); }); },
+                this, [this] { Run([this] { SetApplicationVisible(false); }); },
                 Qt::QueuedConnection);
         }
     }
@@ -227,7 +227,7 @@ TTrayIcon::TShiftState TTrayIcon::CurrentShiftState()
 
 void TTrayIcon::SystemTrayActivated(QSystemTrayIcon::ActivationReason Reason)
 {
-    RunGuarded([&] {
+    Run([&] {
         const QPoint pos = QCursor::pos();
         const TShiftState shift = CurrentShiftState();
         // The desktop reports a whole click at once: it becomes a press and a release. A menu
@@ -351,19 +351,6 @@ void TTrayIcon::BalloonTimedOut()
     }
 }
 
-void TTrayIcon::RunGuarded(const std::function<void()>& Fn)
-{
-    try {
-        if (FGuard)
-            FGuard(Fn);
-        else
-            Fn();
-    } catch (const std::exception& Error) {
-        qWarning("TTrayIcon: %s", Error.what());
-    } catch (...) {
-        qWarning("TTrayIcon: unknown failure");
-    }
-}
 
 QString TTrayIcon::ShortHint(const QString& Hint)
 {

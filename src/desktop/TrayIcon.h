@@ -1,5 +1,7 @@
 #pragma once
 
+#include "GuardHook.h"
+
 // One icon in the desktop's notification area over QSystemTrayIcon: turns activations of the icon
 // into mouse events, opens menus there, shows and hides the application on clicks and on
 // minimising, animates the icon by cycling through a list of frames, and shows balloon messages.
@@ -22,7 +24,7 @@
 #include <functional>
 #include <vector>
 
-class TTrayIcon : public QObject
+class TTrayIcon : public QObject, public TGuardHook
 {
     Q_OBJECT
 
@@ -61,7 +63,6 @@ public:
     using TMouseMoveEvent = std::function<void(TTrayIcon* Sender, TShiftState Shift, int X, int Y)>;
     // Runs one piece of event handling and deals with whatever it throws; the owner supplies
     // its error box here.
-    using TGuard = std::function<void(const std::function<void()>& Fn)>;
 
     static constexpr int MaxHintLength = 127;
     static constexpr int MaxBalloonTitleLength = 63;
@@ -124,7 +125,6 @@ public:
     void SetMainWindow(QWidget* Value);
 
     // Without a guard, failures of event handlers are dropped: none may reach Qt.
-    void SetGuard(TGuard Value) { FGuard = std::move(Value); }
 
     // Shows a balloon message by the icon when the desktop supports them; Timeout in
     // milliseconds. An empty Title and Text withdraw the balloon.
@@ -182,7 +182,6 @@ private:
     void SetApplicationVisible(bool Value);
     void ApplyToTray();
     static TShiftState CurrentShiftState();
-    void RunGuarded(const std::function<void()>& Fn);
 
     QSystemTrayIcon* FTray = nullptr;
     QPointer<QWidget> FMainWindow;
@@ -190,7 +189,6 @@ private:
     QPointer<QMenu> FPopupMenu;
     QTimer* FTimer = nullptr; // a child; created on first use, dropped when the animation stops
     QTimer FBalloonTimer;
-    TGuard FGuard;
 
     bool FActive = false;
     bool FAnimated = false;

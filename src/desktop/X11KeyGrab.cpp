@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <iterator>
 #include <memory>
 #include <xcb/xcb.h>
 #include <xcb/xcb_keysyms.h>
@@ -63,20 +64,21 @@ std::uint16_t TX11KeyGrab::NumLockMask() const
     return 0;
 }
 
-TX11KeyGrab::TGrab TX11KeyGrab::Grab(const TX11Key& Key, std::function<void()> OnPressed)
+std::vector<std::uint8_t> TX11KeyGrab::Keycodes(std::uint32_t Keysym) const
 {
-    TBinding binding{{}, Key.Modifiers, std::move(OnPressed)};
-    {
-        std::unique_ptr<xcb_key_symbols_t, void (*)(xcb_key_symbols_t*)> symbols(xcb_key_symbols_alloc(FConnection),
-                                                                                 xcb_key_symbols_free);
-        std::unique_ptr<xcb_keycode_t, void (*)(void*)> codes(
-            Key.Keysym ? xcb_key_symbols_get_keycode(symbols.get(), Key.Keysym) : nullptr, std::free);
-        for (const xcb_keycode_t* k = codes.get(); k && *k != XCB_NO_SYMBOL; ++k)
-            binding.Keycodes.push_back(*k);
-    }
-    if (binding.Keycodes.empty())
-        return grUnknownKey;
+    std::vector<std::uint8_t> keycodes;
+    std::unique_ptr<xcb_key_symbols_t, void (*)(xcb_key_symbols_t*)> symbols(xcb_key_symbols_alloc(FConnection),
+                                                                             xcb_key_symbols_free);
+    std::unique_ptr<xcb_keycode_t, void (*)(void*)> codes(
+        Keysym ? xcb_key_symbols_get_keycode(symbols.get(), Keysym) : nullptr, std::free);
+    for (const xcb_keycode_t* k = codes.get(); k && *k != XCB_NO_SYMBOL; ++k)
+        keycodes.push_back(*k);
+    return keycodes;
+}
 
+TX11KeyGrab::TGrab TX11KeyGrab::GrabAll(const std::vector<std::uint8_t>& Keycodes, std::uint16_t Modifiers,
+                                        std::vector<TPassiveGrab>& Held)
+{
     // Every combination of the lock keys: none, Caps Lock, Num Lock, both.
     std::vector<std::uint16_t> lockStates;
     for (std::uint16_t locks = 0;; locks = static_cast<std::uint16_t>((locks - FLockMasks) & FLockMasks)) {
@@ -87,9 +89,9 @@ TX11KeyGrab::TGrab TX11KeyGrab::Grab(const TX11Key& Key, std::function<void()> O
     std::vector<TPassiveGrab> grabs;
     std::vector<xcb_void_cookie_t> cookies;
     for (std::uint32_t root : FRoots)
-        for (std::uint8_t keycode : binding.Keycodes)
+        for (std::uint8_t keycode : Keycodes)
             for (std::uint16_t locks : lockStates) {
-                const auto modifiers = static_cast<std::uint16_t>(Key.Modifiers | locks);
+                const auto modifiers = static_cast<std::uint16_t>(Modifiers | locks);
                 grabs.push_back({root, keycode, modifiers});
                 // Reported on the root window even where one of our own windows has the focus,
                 // so that only the grab, never a key typed into a window, runs the handler.
@@ -97,23 +99,69 @@ TX11KeyGrab::TGrab TX11KeyGrab::Grab(const TX11Key& Key, std::function<void()> O
                                                        XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC));
             }
     bool taken = false;
-    std::vector<TPassiveGrab> held;
     for (std::size_t i = 0; i < cookies.size(); ++i) {
         std::unique_ptr<xcb_generic_error_t, void (*)(void*)> error(xcb_request_check(FConnection, cookies[i]),
                                                                     std::free);
         if (error)
             taken = taken || error->error_code == BadAccess;
         else
-            held.push_back(grabs[i]);
+            Held.push_back(grabs[i]);
     }
     // A key that works only with some lamps on would puzzle more than one that is plainly taken.
-    if (taken || held.empty()) {
-        Ungrab(held);
+    if (taken || Held.empty()) {
+        Ungrab(Held);
+        Held.clear();
         return grTaken;
     }
+    return grGrabbed;
+}
+
+TX11KeyGrab::TGrab TX11KeyGrab::Grab(const TX11Key& Key, std::function<void()> OnPressed)
+{
+    TBinding binding{Keycodes(Key.Keysym), Key.Modifiers, std::move(OnPressed)};
+    if (binding.Keycodes.empty())
+        return grUnknownKey;
+    std::vector<TPassiveGrab> held;
+    if (GrabAll(binding.Keycodes, Key.Modifiers, held) != grGrabbed)
+        return grTaken;
     FGrabs.insert(FGrabs.end(), held.begin(), held.end());
     FBindings.push_back(std::move(binding));
     return grGrabbed;
+}
+
+TX11KeyGrab::TGrab TX11KeyGrab::Probe(const TX11Key& Key)
+{
+    const std::vector<std::uint8_t> keycodes = Keycodes(Key.Keysym);
+    if (keycodes.empty())
+        return grUnknownKey;
+    // Grabbing a key of our own again would only replace our grab, and letting go of the probe
+    // would then lose it.
+    for (const TBinding& binding : FBindings)
+        if (binding.Modifiers == Key.Modifiers && binding.Keycodes == keycodes)
+            return grGrabbed;
+    std::vector<TPassiveGrab> held;
+    const TGrab result = GrabAll(keycodes, Key.Modifiers, held);
+    Ungrab(held);
+    return result;
+}
+
+void TX11KeyGrab::Release(const TX11Key& Key)
+{
+    const std::vector<std::uint8_t> keycodes = Keycodes(Key.Keysym);
+    const auto ours = [&](const TBinding& binding) {
+        return binding.Modifiers == Key.Modifiers && binding.Keycodes == keycodes;
+    };
+    if (std::none_of(FBindings.begin(), FBindings.end(), ours))
+        return;
+    FBindings.erase(std::remove_if(FBindings.begin(), FBindings.end(), ours), FBindings.end());
+    std::vector<TPassiveGrab> released;
+    const auto grabOfKey = [&](const TPassiveGrab& g) {
+        return (g.Modifiers & KeyModifiers) == Key.Modifiers &&
+               std::find(keycodes.begin(), keycodes.end(), g.Keycode) != keycodes.end();
+    };
+    std::copy_if(FGrabs.begin(), FGrabs.end(), std::back_inserter(released), grabOfKey);
+    FGrabs.erase(std::remove_if(FGrabs.begin(), FGrabs.end(), grabOfKey), FGrabs.end());
+    Ungrab(released);
 }
 
 void TX11KeyGrab::Ungrab(const std::vector<TPassiveGrab>& Grabs)

@@ -32,6 +32,11 @@ public:
     static xcb_connection_t* ApplicationConnection();
 
     TGrab Grab(const TX11Key& Key, std::function<void()> OnPressed);
+    // Whether Key could be grabbed now, without keeping it: grGrabbed for a key that is free or
+    // already ours.
+    TGrab Probe(const TX11Key& Key);
+    // Gives a grabbed key back; a key that is not ours is no error.
+    void Release(const TX11Key& Key);
 
     bool nativeEventFilter(const QByteArray& EventType, void* Message, qintptr* Result) override;
 
@@ -50,6 +55,9 @@ private:
     };
 
     std::uint16_t NumLockMask() const;
+    std::vector<std::uint8_t> Keycodes(std::uint32_t Keysym) const;
+    // Grabs the key in every lock state; Held gets the grabs that succeeded.
+    TGrab GrabAll(const std::vector<std::uint8_t>& Keycodes, std::uint16_t Modifiers, std::vector<TPassiveGrab>& Held);
     void Ungrab(const std::vector<TPassiveGrab>& Grabs);
 
     xcb_connection_t* FConnection;

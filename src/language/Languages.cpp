@@ -84,3 +84,11 @@ const TLanguage* FindLanguage(const std::string& Code)
     const std::size_t cut = code.find_first_of("-_");
     return cut == std::string::npos ? nullptr : LookUp(code.substr(0, cut));
 }
+
+std::vector<const TLanguage*> KnownLanguages()
+{
+    std::vector<const TLanguage*> languages;
+    for (const TLanguage& language : Languages)
+        languages.push_back(&language);
+    return languages;
+}

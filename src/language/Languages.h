@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 // The one mapping of language codes to languages, whatever form a service writes them in: ISO
 // 639-1 and 639-3 codes, the 639-2/B codes some services still use, any letter case, and a
@@ -18,3 +19,6 @@ struct TLanguage
 
 // The language of a code in any of those forms; null when unknown.
 const TLanguage* FindLanguage(const std::string& Code);
+
+// Every language of the mapping, once each.
+std::vector<const TLanguage*> KnownLanguages();

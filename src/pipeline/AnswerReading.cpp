@@ -96,6 +96,7 @@ TAnswerWay AnswerWayOf(const TSimpleXmlElem* Translator)
     Way.TranslationStart = GetChildValue(Translator, KeyTranslationStart);
     Way.TranslationEnd = GetChildValue(Translator, KeyTranslationEnd);
     Way.Dict = GetChildValue(Translator, KeyAnswer) == AnswerDict;
+    Way.Stream = StreamWayOf(GetChildValue(Translator, KeyAnswer));
     return Way;
 }
 

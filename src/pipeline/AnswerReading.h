@@ -10,6 +10,8 @@
 //   const TAnswerAnalysis A = ReadAnswerFile(Way, "lastquery1.html", 200, "OK");
 //   if (A.Refused) report(A.Error); else show(A.Html);
 
+#include "StreamReader.h"
+
 #include <string>
 
 class TSimpleXmlElem;
@@ -37,6 +39,9 @@ struct TAnswerWay
     bool Dict = false;
     std::string DictWord;
     std::string DictDatabase;
+    // A streamed answer (StreamReader.h): read piece by piece with TStreamReader(Stream,
+    // TranslationPath) instead of whole.
+    TStreamWay Stream = TStreamWay::None;
 };
 
 TAnswerWay AnswerWayOf(const TSimpleXmlElem* Translator);

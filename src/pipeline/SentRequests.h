@@ -1,6 +1,7 @@
 #pragma once
 
 #include "AnswerReading.h"
+#include "ConfigLookups.h"
 
 #include <cstdint>
 #include <map>
@@ -27,6 +28,13 @@ struct TSentRequest
     TRequestOrigin Origin = TRequestOrigin::Window;
     // For a replace: the window that had the keyboard focus when the command began (0: unknown).
     std::uint32_t ReplaceTarget = 0;
+    // The text as it was sent (control characters trimmed): its history entry's query.
+    std::string Query;
+    // The languages the text went from and to, reversal applied.
+    TPairCodes Languages;
+    // What the status line says once the translation is done: the detected direction, the
+    // language the screen reading fell back to. Empty for none.
+    std::string Note;
 };
 
 // The requests whose downloads still run, by the number each download carries as its user datum.
@@ -36,6 +44,8 @@ public:
     int32_t Add(TSentRequest Request);
     // The request sent under Id, forgotten from now on; an empty one for a number not handed out.
     TSentRequest Take(int32_t Id);
+    // Requests whose answers are still to come.
+    std::size_t Count() const { return FRequests.size(); }
 
 private:
     int32_t FLast = 0;

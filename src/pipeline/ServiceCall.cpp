@@ -4,12 +4,15 @@
 #include "ConfigLookups.h"
 #include "AnswerReading.h"
 #include "DictLookup.h"
+#include "JsonAnswer.h"
+#include "StreamReader.h"
 #include "MultiHttpGrabber.h"
 #include "PumpDispatcher.h"
 #include "SimpleXml.h"
 #include "TranslatorSelection.h"
 
 #include <chrono>
+#include <utility>
 #include <memory>
 
 namespace
@@ -52,6 +55,12 @@ TServiceCallResult TServiceCall::Run(const TSimpleXmlElem* Translator, const std
         return Finish();
     }
 
+    const TAnswerWay Way = AnswerWayOf(Translator);
+    if (Way.Stream != TStreamWay::None) {
+        RunStreamed(Request, Translator, Result);
+        return Finish();
+    }
+
     std::string Body;
     int StatusCode = 0;
     std::string ReasonPhrase;
@@ -88,4 +97,44 @@ TServiceCallResult TServiceCall::Run(const TSimpleXmlElem* Translator, const std
     Result.Html = Answer.Html;
     Result.Text = Answer.Text;
     return Finish();
+}
+
+void TServiceCall::RunStreamed(const TServiceRequest& Request, const TSimpleXmlElem* Translator,
+                               TServiceCallResult& Result) const
+{
+    const TAnswerWay Way = AnswerWayOf(Translator);
+    TStreamReader Reader(Way.Stream, Way.TranslationPath);
+    bool StatusTaken = false;
+    auto Dispatcher = std::make_shared<TPumpDispatcher>();
+    TMultiHttpGrabber Grabber(Dispatcher);
+    Grabber.Streamed = true;
+    Grabber.ConnectTimeout = ConnectTimeout;
+    Grabber.IdleTimeout = IdleTimeout;
+    ApplyServiceRequest(Grabber, Request, DefaultAgent);
+    const auto Show = [this](const std::string& Text) {
+        if (!Text.empty() && OnText)
+            OnText(Text);
+    };
+    Grabber.OnBodyPiece = [&](TMultiHttpGrabber* Sender, int32_t UserData, const std::string& Piece) {
+        if (!std::exchange(StatusTaken, true))
+            Reader.SetStatus(Sender->CurrentRequest()->StatusCode, Sender->CurrentRequest()->ReasonPhrase);
+        Show(Reader.Feed(Piece));
+        // The service said it was done: no need to wait for it to close the connection.
+        if (Reader.Ended())
+            Sender->Stop(UserData);
+    };
+    Grabber.OnStreamEnd = [&](TMultiHttpGrabber* Sender, int32_t, const std::string& Error) {
+        if (!StatusTaken && Sender->CurrentRequest()->StatusCode != 0)
+            Reader.SetStatus(Sender->CurrentRequest()->StatusCode, Sender->CurrentRequest()->ReasonPhrase);
+        Show(Reader.Finish(Error));
+    };
+    Grabber.Download(0);
+    // Streamed downloads end only through OnStreamEnd or the Stop above.
+    Dispatcher->PumpUntil([&] { return !Grabber.Working(); }, std::chrono::hours(24 * 365));
+    if (!Reader.Ended())
+        Reader.Finish(std::string(TMultiHttpGrabber::UnableToConnect));
+    Result.Ok = !Reader.Failed();
+    Result.Error = Reader.Error();
+    Result.Text = Reader.Text();
+    Result.Html = PlainTextToHtml(Reader.Text());
 }

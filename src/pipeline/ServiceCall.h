@@ -12,6 +12,7 @@
 #include "ServiceRequest.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 class TSimpleXmlElem;
@@ -38,8 +39,12 @@ public:
     // Milliseconds to resolve and connect, and without a byte arriving (the grabber's).
     int32_t ConnectTimeout = 30000;
     int32_t IdleTimeout = 60000;
-    // Milliseconds after which the call gives up, whatever still arrives.
+    // Milliseconds after which the call gives up, whatever still arrives. A streamed answer (a
+    // language model's) has no such limit: it ends only when the service goes quiet for
+    // IdleTimeout.
     int32_t TotalTimeout = 120000;
+    // For a streamed answer: called with each piece of text as it becomes visible.
+    std::function<void(const std::string& NewText)> OnText;
 
     // Translates Text with Translator. Pair is a pair's code as its value attribute writes it;
     // the empty text takes the pair the translator's sellang remembers. Reverse translates from
@@ -49,4 +54,9 @@ public:
 
     // The code Run takes for an empty Pair; empty text when the translator has no such pair.
     static std::string RememberedPair(const TSimpleXmlElem* Translator);
+
+private:
+    // The streamed answer's text, or its error in Result.
+    void RunStreamed(const TServiceRequest& Request, const TSimpleXmlElem* Translator,
+                     TServiceCallResult& Result) const;
 };

@@ -3,8 +3,12 @@
 #include "ConfigKeys.h"
 #include "ConfigLookups.h"
 #include "DictLookup.h"
+#include "JsonBody.h"
+#include "Languages.h"
 #include "MultiHttpGrabber.h"
 #include "RequestComposition.h"
+
+#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <utility>
@@ -35,6 +39,41 @@ bool StartsWithHeaderName(const std::string& Line, const std::string& Name)
 {
     return Line.size() > Name.size() && Line[Name.size()] == ':' &&
            UpperCaseAZ(Line.substr(0, Name.size())) == UpperCaseAZ(Name);
+}
+
+// The language's English name for a prompt ("English" for "en" or "eng"); the code itself when
+// the language table does not know it.
+std::string EnglishName(const std::string& Code)
+{
+    const TLanguage* Language = FindLanguage(Code);
+    return Language ? Language->Name : Code;
+}
+
+// The JSON body of a language-model service: the prompt is filled as plain text first, then it,
+// the model, the codes, their names and the text go in as JSON strings.
+std::string ComposeJsonBody(const TSimpleXmlElem* Translator, const std::string& Template, const std::string& From,
+                            const std::string& To, const std::string& Language, const std::string& Text)
+{
+    bool Filled = false;
+    std::string Prompt = GetChildValue(Translator, KeyPrompt);
+    for (const auto& [Name, Value] : {std::pair<const char*, std::string>{PlaceholderFromName, EnglishName(From)},
+                                      {PlaceholderToName, EnglishName(To)},
+                                      {PlaceholderFrom, From},
+                                      {PlaceholderTo, To}})
+        Prompt = FillEverywhere(Prompt, Name, Value, Filled);
+    const std::string Body = FillJsonBody(Template, {{PlaceholderQuery, Text},
+                                                     {PlaceholderFrom, From},
+                                                     {PlaceholderTo, To},
+                                                     {PlaceholderFromName, EnglishName(From)},
+                                                     {PlaceholderToName, EnglishName(To)},
+                                                     {PlaceholderLanguage, Language},
+                                                     {PlaceholderModel, GetChildValue(Translator, KeyModel)},
+                                                     {PlaceholderPrompt, Prompt}});
+    // A template mended by hand may be broken; the service would only answer 400 to it.
+    if (!nlohmann::json::accept(Body))
+        throw TServiceRequestError("The body of the service \"" + GetChildValue(Translator, KeyName) +
+                                   "\" is not JSON once filled; nothing was sent.");
+    return Body;
 }
 
 } // namespace
@@ -106,7 +145,17 @@ TServiceRequest ComposeServiceRequest(const TSimpleXmlElem* Translator, const st
         Request.Headers.push_back(Header);
     }
 
-    if (UpperCaseAZ(GetChildValue(Translator, KeyMethod)) == MethodPost) {
+    const TSimpleXmlElem* BodyElement = FindChild(Translator, KeyBody);
+    if (BodyElement) {
+        Request.Method = MethodPost;
+        Request.Url = Url;
+        Request.Body = ComposeJsonBody(Translator, GetChildValue(Translator, KeyBody), FromCode, ToCode, LanguageCode,
+                                       ConvertQuery(Text));
+        const bool Typed = std::any_of(Request.Headers.begin(), Request.Headers.end(),
+                                       [](const std::string& H) { return StartsWithHeaderName(H, "Content-Type"); });
+        if (!Typed)
+            Request.Headers.insert(Request.Headers.begin(), std::string("Content-Type: ") + JsonContentType);
+    } else if (UpperCaseAZ(GetChildValue(Translator, KeyMethod)) == MethodPost) {
         Request.Method = MethodPost;
         Request.Url = Url;
         Request.Body = Parameters;

@@ -19,13 +19,20 @@ inline constexpr const char* PlaceholderTo = "TO";
 inline constexpr const char* MethodGet = "GET";
 inline constexpr const char* MethodPost = "POST";
 inline constexpr const char* FormContentType = "application/x-www-form-urlencoded";
+inline constexpr const char* JsonContentType = "application/json";
+// Placeholders of a JSON body (and of its prompt): the languages' English names, and the
+// service's model and prompt elements.
+inline constexpr const char* PlaceholderFromName = "FROMNAME";
+inline constexpr const char* PlaceholderToName = "TONAME";
+inline constexpr const char* PlaceholderModel = "MODEL";
+inline constexpr const char* PlaceholderPrompt = "PROMPT";
 
 struct TServiceRequest
 {
     std::string Url;
     // "GET" or "POST".
     std::string Method = MethodGet;
-    // The form body of a POST, empty for a GET.
+    // The form body of a POST (a JSON body for a translator with a body template), empty for a GET.
     std::string Body;
     // Extra request header lines, "Name: value", in the element's order.
     std::vector<std::string> Headers;
@@ -54,7 +61,11 @@ std::string PercentEncode(const std::string& Text);
 //   Pair: the same pair as its value attribute writes it; split at the first character of lsep
 //         it gives "[FROM]" and "[TO]".
 //   Reverse: "[LANGUAGE]" reversed as described, "[FROM]" and "[TO]" swapped.
-// Throws TServiceRequestError for a header line holding CR or LF, or no ":".
+// A translator with a body element is sent as a POST of that template filled as JSON (JsonBody.h):
+// "[QUERY]", "[FROM]", "[TO]", "[LANGUAGE]", "[FROMNAME]", "[TONAME]", "[MODEL]" and "[PROMPT]",
+// the prompt element filled first with the codes and names as plain text.
+// Throws TServiceRequestError for a header line holding CR or LF, or no ":", and for a body
+// template that is not JSON once filled.
 TServiceRequest ComposeServiceRequest(const TSimpleXmlElem* Translator, const std::string& Language,
                                       const std::string& Pair, const std::string& Text, bool Reverse);
 

@@ -75,10 +75,10 @@ protected:
     // Runs Command and waits until its request has ended in a result or an error box.
     bool Await(const std::function<void()>& Command, int TimeoutMs = 30000)
     {
-        const std::size_t results = Window->FHistory.size();
+        const std::size_t results = Window->Requests.History().Count();
         const std::size_t errors = Dialogs.Errors.size();
         Command();
-        return RunEventsUntil([&] { return Window->FHistory.size() > results || Dialogs.Errors.size() > errors; },
+        return RunEventsUntil([&] { return Window->Requests.History().Count() > results || Dialogs.Errors.size() > errors; },
                               TimeoutMs);
     }
 
@@ -90,7 +90,7 @@ protected:
         EXPECT_TRUE(Await([&] { (Reverse ? Window->actReverse : Window->actTranslate)->trigger(); }));
         if (Dialogs.Errors.size() > errors)
             return std::string();
-        return Window->FResultText.value_or(std::string());
+        return Window->Requests.FResultText.value_or(std::string());
     }
 
     // Picks the pair whose code is Code; picking it translates the input line at once.
@@ -126,7 +126,7 @@ TEST_F(ApertiumEngineTest, EnglishToSpanishAndBack)
 
     PickPair("spa|eng", "Hola mundo. ¿Cómo estás?");
     EXPECT_EQ(Text(Window->xtbTranslate->text()), "SPA|ENG");
-    EXPECT_THAT(Window->FResultText.value_or(""), HasSubstr("Hello"));
+    EXPECT_THAT(Window->Requests.FResultText.value_or(""), HasSubstr("Hello"));
     EXPECT_TRUE(Dialogs.Errors.empty());
 }
 
@@ -139,7 +139,7 @@ TEST_F(ApertiumEngineTest, NonAsciiBothWaysAndReverse)
     EXPECT_EQ(Text(Window->xtbTranslate->text()), "ENG|SPA");
 
     PickPair("fra|spa", "Bonjour le monde");
-    EXPECT_THAT(Window->FResultText.value_or(""), HasSubstr("mundo"));
+    EXPECT_THAT(Window->Requests.FResultText.value_or(""), HasSubstr("mundo"));
     EXPECT_THAT(Translate("El niño está aquí", true), HasSubstr("enfant")) << "spa|fra";
     EXPECT_TRUE(Dialogs.Errors.empty());
 }
@@ -163,7 +163,7 @@ TEST_F(ApertiumEngineTest, PairWithoutItsPackageShowsTheEnginesWordsAndThePackag
     ASSERT_EQ(Dialogs.Errors.size(), 1u);
     EXPECT_EQ(Dialogs.Errors[0].second, "That pair is not installed");
     EXPECT_EQ(Window->StatusText(), "Error: That pair is not installed; install the Debian package apertium-spa-ita.");
-    EXPECT_EQ(Window->FResultText.value_or(""), previous) << "the previous result stays";
+    EXPECT_EQ(Window->Requests.FResultText.value_or(""), previous) << "the previous result stays";
     EXPECT_EQ(Shown(), page);
 }
 
@@ -187,14 +187,14 @@ TEST_F(ApertiumEngineTest, EngineKilledDuringARequestIsOneErrorAndTheNextRequest
     Window->memText->setPlainText(QString::fromStdString(text));
     // Killed once the engine has the whole request, which takes it about a second to answer.
     bool sent = false;
-    const std::size_t history = Window->FHistory.size();
-    Window->Grabber->OnRequestSent = [&](TMultiHttpGrabber*, int32_t, const std::string&, int32_t) { sent = true; };
+    const std::size_t history = Window->Requests.History().Count();
+    Window->Requests.Grabber->OnRequestSent = [&](TMultiHttpGrabber*, int32_t, const std::string&, int32_t) { sent = true; };
     Window->actTranslate->trigger();
     ASSERT_TRUE(RunEventsUntil([&] { return sent; }, 30000));
     Engine->Kill();
     EXPECT_TRUE(RunEventsUntil([&] { return !Dialogs.Errors.empty(); }, 30000));
     ASSERT_EQ(Dialogs.Errors.size(), 1u) << "one clear error";
-    EXPECT_EQ(Window->FHistory.size(), history) << "the engine answered before it was killed";
+    EXPECT_EQ(Window->Requests.History().Count(), history) << "the engine answered before it was killed";
     EXPECT_EQ(Window->StatusText().rfind("Error: ", 0), 0u) << Window->StatusText();
 
     std::string error;

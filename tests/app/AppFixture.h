@@ -4,6 +4,8 @@
 #include "ScriptedDialogs.h"
 #include "TempDir.h"
 #include "TempSettings.h"
+#include "DesktopGestures.h"
+#include "PopupPresenter.h"
 #include "frmMain.h"
 
 #include <QAction>

@@ -36,6 +36,11 @@ TEST(CarriedServicesTest, EveryDefinitionFindsItsServicesTranslation)
         std::string Answer;
         std::string Translation;
     };
+    const std::string OpenAiStream =
+        "data: {\"choices\":[{\"index\":0,\"delta\":{\"role\":\"assistant\",\"content\":\"\"},\"finish_reason\":null}]}\n\n"
+        "data: {\"choices\":[{\"index\":0,\"delta\":{\"content\":\"Buenos\"},\"finish_reason\":null}]}\n\n"
+        "data: {\"choices\":[{\"index\":0,\"delta\":{\"content\":\" días\"},\"finish_reason\":null}]}\n\n"
+        "data: {\"choices\":[{\"index\":0,\"delta\":{},\"finish_reason\":\"stop\"}]}\n\ndata: [DONE]\n\n";
     const std::map<std::string, TFixture> Fixtures = {
         {"Apertium", {"/translate",
                       R"({"responseData": {"translatedText": "Hola Mundo. Cómo eres?"}, "responseDetails": null, "responseStatus": 200})",
@@ -53,6 +58,16 @@ TEST(CarriedServicesTest, EveryDefinitionFindsItsServicesTranslation)
         {"Google (unofficial)", {"/translate_a/single",
                                  R"([[["Ciao mondo. ","Hello world. ",null,null,10],["Come stai?","How are you?",null,null,10]],null,"en",null,null,null,null,[]])",
                                  "Ciao mondo. Come stai?"}},
+        // Language models, streamed as their servers send them.
+        {"Ollama on this computer",
+         {"/api/chat",
+          "{\"model\":\"llama3.2\",\"message\":{\"role\":\"assistant\",\"content\":\"Buenos\"},\"done\":false}\n"
+          "{\"model\":\"llama3.2\",\"message\":{\"role\":\"assistant\",\"content\":\" días\"},\"done\":false}\n"
+          "{\"model\":\"llama3.2\",\"message\":{\"role\":\"assistant\",\"content\":\"\"},\"done\":true}\n",
+          "Buenos días"}},
+        {"llama.cpp server on this computer", {"/v1/chat/completions", OpenAiStream, "Buenos días"}},
+        {"LM Studio on this computer", {"/v1/chat/completions", OpenAiStream, "Buenos días"}},
+        {"OpenAI-compatible service", {"/v1/chat/completions", OpenAiStream, "Buenos días"}},
     };
     TServiceCatalogue Catalogue;
     LoadServiceCatalogue(Catalogue);

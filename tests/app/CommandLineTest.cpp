@@ -24,6 +24,9 @@ TEST(CommandLineTest, OptionsBecomeRequestsHelpVersionOrUsageErrors)
         {{"--version"}, TCommandLine::cmVersion, {}, {}, "Parlino 1.0"},
         {{"--add-service", "deepl"}, TCommandLine::cmAddService, {}, {}, "deepl"},
         {{"--add-service", "deepl", "--show"}, TCommandLine::cmUsageError, {}, {}, "goes alone"},
+        {{"--add-service", "Ollama on this computer", "--model", "llama3.2"}, TCommandLine::cmAddService, {}, {},
+         "Ollama on this computer"},
+        {{"--model", "llama3.2"}, TCommandLine::cmUsageError, {}, {}, "--model goes with --add-service only"},
         {{"--check-services"}, TCommandLine::cmCheckServices, {}, {}, ""},
         {{"--check-services", "--show"}, TCommandLine::cmUsageError, {}, {}, "--check-services goes alone"},
         {{"--help"}, TCommandLine::cmHelp, {}, {}, "--check-services"},
@@ -48,6 +51,13 @@ TEST(CommandLineTest, OptionsBecomeRequestsHelpVersionOrUsageErrors)
         {{"--own-folder", "--detect", "x"}, TCommandLine::cmDetect, {}, {}, ""},
         {{"--detect", "--show"}, TCommandLine::cmUsageError, {}, {}, "--detect goes alone"},
         {{"--help"}, TCommandLine::cmHelp, {}, {}, "--own-folder"},
+        {{"--own-folder", "--phrasebook", "niño"}, TCommandLine::cmPhrasebook, {}, {}, ""},
+        {{"--history"}, TCommandLine::cmHistory, {}, {}, ""},
+        {{"--history", "--phrasebook"}, TCommandLine::cmUsageError, {}, {}, "goes alone"},
+        {{"--export-phrasebook", "words.csv"}, TCommandLine::cmExportPhrasebook, {}, {}, "words.csv"},
+        {{"--own-folder", "--import-phrasebook", "words.txt"}, TCommandLine::cmImportPhrasebook, {}, {}, "words.txt"},
+        {{"--import-phrasebook", "a", "b"}, TCommandLine::cmUsageError, {}, {}, "--import-phrasebook goes alone"},
+        {{"--export-phrasebook"}, TCommandLine::cmUsageError, {}, {}, "Missing value"},
         {{"--own-folder", "x"}, TCommandLine::cmUsageError, {}, {}, "Unexpected argument 'x'"},
     };
     for (const Case& c : cases) {
@@ -64,6 +74,9 @@ TEST(CommandLineTest, OptionsBecomeRequestsHelpVersionOrUsageErrors)
         }
         if (c.Mode == TCommandLine::cmUsageError) {
             EXPECT_TRUE(line.Text.endsWith("Try 'parlino --help' for more information.\n"));
+        }
+        if (c.Mode == TCommandLine::cmAddService) {
+            EXPECT_EQ(line.Model, c.Arguments.contains("--model") ? "llama3.2" : "");
         }
     }
 }

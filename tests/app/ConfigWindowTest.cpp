@@ -157,6 +157,6 @@ TEST_F(ConfigWindowTest, FileWithoutTranslatorsLeavesTheMenusEmpty)
     // The translating commands then send nothing and change nothing.
     w.memText->setPlainText("hello");
     w.actTranslate->trigger();
-    EXPECT_EQ(w.FQuery, "");
+    EXPECT_EQ(w.Requests.FQuery, "");
     EXPECT_TRUE(w.tbLookUp->isEnabled());
 }

@@ -27,7 +27,7 @@ protected:
     // The pair of the last request as it went on the wire ("from=spa&to=eng"), once it is done.
     std::string SentPair(TfrmMain& W, std::size_t Count)
     {
-        if (!QTest::qWaitFor([&] { return Server.RequestCount() >= Count && W.FResult == "translated"; }, 10000))
+        if (!QTest::qWaitFor([&] { return Server.RequestCount() >= Count && W.Requests.FResult == "translated"; }, 10000))
             return "(no request)";
         const std::string target = Server.Requests()[Count - 1].Target;
         const std::size_t from = target.find("from=");
@@ -60,8 +60,8 @@ TEST_F(DetectedDirectionTest, TheTextsLanguageChoosesTheWayAndTheStatusLineSaysI
     std::size_t sent = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Text);
-        w.FResult.clear();
-        w.TranslateText(c.Text);
+        w.Requests.FResult.clear();
+        w.Gestures->TranslateText(c.Text);
         EXPECT_EQ(SentPair(w, ++sent), c.Sent);
         EXPECT_TRUE(QTest::qWaitFor([&] { return w.StatusText() == c.Status; }, 5000)) << w.StatusText();
         // The remembered pair stays.
@@ -76,13 +76,13 @@ TEST_F(DetectedDirectionTest, EnterReverseAndLookUpGoAsTheyAlwaysDid)
     TfrmMain& w = Start();
     w.show();
     w.memText->setPlainText(QString::fromUtf8("¿Dónde está la estación?"));
-    w.FResult.clear();
+    w.Requests.FResult.clear();
     w.actTranslate->trigger();
     EXPECT_EQ(SentPair(w, 1), "from=eng&to=spa");
-    w.FResult.clear();
+    w.Requests.FResult.clear();
     w.actReverse->trigger();
     EXPECT_EQ(SentPair(w, 2), "from=spa&to=eng");
-    w.FResult.clear();
+    w.Requests.FResult.clear();
     w.actLookUp->trigger();
     EXPECT_EQ(SentPair(w, 3), "from=spa&to=eng");
     EXPECT_TRUE(QTest::qWaitFor([&] { return w.StatusText() == DoneText; }, 5000)) << w.StatusText();

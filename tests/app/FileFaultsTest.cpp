@@ -205,17 +205,17 @@ TEST_F(FileFaultTest, AnswerFileThatCannotBeWrittenEndsTheRequestWithAnError)
     WriteFileBytes("lastquery1.html", "the previous page");
     fs::permissions("lastquery1.html", fs::perms::owner_read);
     TfrmMain& w = Start();
-    w.FResult = "before";
+    w.Requests.FResult = "before";
     {
         TWithoutFileRights User;
         w.actTranslate->trigger();
-        ASSERT_TRUE(RunEventsUntil([&] { return !w.Grabber->Working(); }, 10000));
+        ASSERT_TRUE(RunEventsUntil([&] { return !w.Requests.Grabber->Working(); }, 10000));
     }
     EXPECT_EQ(w.StatusText(), "Error: Cannot create file \"lastquery1.html\". Permission denied");
     ASSERT_EQ(Dialogs.Errors.size(), 1u);
     EXPECT_EQ(Dialogs.Errors[0].second, "Cannot create file \"lastquery1.html\". Permission denied");
     EXPECT_FALSE(w.TrayIcon->Animated());
     EXPECT_EQ(w.TrayIcon->IconIndex(), 4);
-    EXPECT_EQ(w.FResult, "before");
+    EXPECT_EQ(w.Requests.FResult, "before");
     EXPECT_EQ(ReadFileBytes("lastquery1.html"), "the previous page");
 }

@@ -154,14 +154,14 @@ TEST_F(JsonServicesTest, EachKindOfServiceGivesItsTranslation)
         const TLoopbackRequest request = LastRequest();
         EXPECT_EQ(request.RequestLine, C.RequestLine);
         EXPECT_EQ(request.Body, C.Body);
-        EXPECT_EQ(w.FResult, C.Result);
+        EXPECT_EQ(w.Requests.FResult, C.Result);
         EXPECT_TRUE(w.DefaultWWW->toPlainText().contains(QString::fromStdString(C.Shown)))
             << w.DefaultWWW->toPlainText().toStdString();
         EXPECT_TRUE(w.tbLookUp->isEnabled());
         EXPECT_EQ(w.TrayIcon->IconIndex(), 0);
-        ASSERT_FALSE(w.FHistory.empty());
-        EXPECT_EQ(w.FHistory.back().Translator, C.Service);
-        EXPECT_EQ(w.FHistory.back().Result, C.Result);
+        ASSERT_FALSE(w.Requests.History().Empty());
+        EXPECT_EQ(w.Requests.History().Last().Translator, C.Service);
+        EXPECT_EQ(w.Requests.History().Last().Result, C.Result);
     }
     EXPECT_EQ(Server.Requests()[3].Header("Authorization"), "DeepL-Auth-Key 0f1e:fx");
     EXPECT_EQ(Server.Requests()[3].Header("Content-Type"), "application/x-www-form-urlencoded");
@@ -174,7 +174,7 @@ TEST_F(JsonServicesTest, ReverseSwapsTheCodesAndCopyAndLookUpTakeThePlainText)
     TfrmMain& w = StartServices();
     Translate(w, "MyMemory", "x", w.actReverse);
     EXPECT_EQ(LastRequest().Target, "/get?q=x&langpair=it%7Cen");
-    EXPECT_EQ(w.FResult, "a &lt;b&gt; &amp; c");
+    EXPECT_EQ(w.Requests.FResult, "a &lt;b&gt; &amp; c");
 
     w.actCopy->trigger();
     EXPECT_EQ(QApplication::clipboard()->text().toStdString(), "a <b> & c");
@@ -218,8 +218,8 @@ TEST_F(JsonServicesTest, EveryRefusalEndsInTheServicesOwnWordsAndKeepsThePreviou
     TfrmMain& w = StartServices();
     Server.SetResponse("/libre", Json(R"({"translatedText":"before"})"));
     Translate(w, "LibreTranslate", "x");
-    ASSERT_EQ(w.FResult, "before");
-    const std::size_t history = w.FHistory.size();
+    ASSERT_EQ(w.Requests.FResult, "before");
+    const std::size_t history = w.Requests.History().Count();
     for (const TCase& C : Cases) {
         SCOPED_TRACE(C.Message);
         Dialogs.Errors.clear();
@@ -230,8 +230,8 @@ TEST_F(JsonServicesTest, EveryRefusalEndsInTheServicesOwnWordsAndKeepsThePreviou
         EXPECT_EQ(Dialogs.Errors[0].second, C.Message);
         EXPECT_EQ(w.TrayIcon->IconIndex(), 4);
         EXPECT_FALSE(w.TrayIcon->Animated());
-        EXPECT_EQ(w.FResult, "before");
-        EXPECT_EQ(w.FHistory.size(), history);
+        EXPECT_EQ(w.Requests.FResult, "before");
+        EXPECT_EQ(w.Requests.History().Count(), history);
     }
 }
 
@@ -259,12 +259,12 @@ TEST_F(JsonServicesTest, AnOversizedAnswerIsCutOffWithAnErrorForAPageServiceToo)
     Server.SetResponse("/tr", TLoopbackResponse::Generated(5000));
     WriteFileBytes("config.xml", LoopConfig(Server.Url("/tr")));
     TfrmMain& w = Start();
-    w.Grabber->MaxAnswerSize = 4096;
+    w.Requests.Grabber->MaxAnswerSize = 4096;
     w.actTranslate->trigger();
     ASSERT_TRUE(WaitForEnd(w));
     EXPECT_EQ(w.StatusText(), "Error: The answer is larger than 4096 bytes; it was cut off.");
     EXPECT_EQ(Dialogs.Errors.size(), 1u);
-    EXPECT_TRUE(w.FHistory.empty());
+    EXPECT_TRUE(w.Requests.History().Empty());
 }
 
 TEST_F(JsonServicesTest, ExitLeavesTheConfigurationReadableByItsOwnerOnly)
@@ -310,9 +310,9 @@ TEST_F(JsonServicesTest, EachAnswerIsReadTheWayOfTheServiceItWasSentToWhateverIs
         Server.ReleaseStalls();
         ASSERT_TRUE(WaitForEnd(w));
         EXPECT_EQ(w.StatusText(), DoneText);
-        EXPECT_EQ(w.FResult, c.Result);
-        ASSERT_FALSE(w.FHistory.empty());
-        EXPECT_EQ(w.FHistory.back().Translator, c.Sent) << "the history names the service that answered";
+        EXPECT_EQ(w.Requests.FResult, c.Result);
+        ASSERT_FALSE(w.Requests.History().Empty());
+        EXPECT_EQ(w.Requests.History().Last().Translator, c.Sent) << "the history names the service that answered";
         EXPECT_TRUE(w.tbLookUp->isEnabled());
     }
     EXPECT_TRUE(Dialogs.Errors.empty());
@@ -332,5 +332,5 @@ TEST_F(JsonServicesTest, AnEmptyAnswerIsAnErrorForEveryService)
     EXPECT_EQ(Dialogs.Errors[0].second, "The service sent an empty answer.");
     EXPECT_EQ(w.TrayIcon->IconIndex(), 4);
     EXPECT_FALSE(w.TrayIcon->Animated());
-    EXPECT_TRUE(w.FHistory.empty());
+    EXPECT_TRUE(w.Requests.History().Empty());
 }

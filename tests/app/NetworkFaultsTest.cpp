@@ -29,7 +29,7 @@ protected:
         TfrmMain& w = Start();
         w.show();
         // The servers below that go quiet end through the grabber's own idle time-out.
-        w.Grabber->IdleTimeout = 300;
+        w.Requests.Grabber->IdleTimeout = 300;
         QCoreApplication::processEvents();
         Threads = ProcessProbe::ThreadCount();
         return w;
@@ -39,7 +39,7 @@ protected:
     // download threads are gone, whatever they still handed over is in the event queue.
     void RunToEnd(TfrmMain& W)
     {
-        ASSERT_TRUE(RunEventsUntil([&] { return !W.Grabber->Working(); }, 20000)) << "request still running";
+        ASSERT_TRUE(RunEventsUntil([&] { return !W.Requests.Grabber->Working(); }, 20000)) << "request still running";
         const std::string Status = W.StatusText();
         const std::size_t Boxes = Dialogs.Errors.size();
         Server.ReleaseStalls();
@@ -91,7 +91,7 @@ TEST_F(NetworkFaultTest, EveryFaultEndsInOneReport)
     for (const TCase& C : Cases) {
         SCOPED_TRACE(C.Name);
         Dialogs.Errors.clear();
-        w.FResult = "before";
+        w.Requests.FResult = "before";
         Server.SetResponse("/tr", C.Response);
         w.actTranslate->trigger();
         RunToEnd(w);
@@ -104,7 +104,7 @@ TEST_F(NetworkFaultTest, EveryFaultEndsInOneReport)
             EXPECT_THAT(Dialogs.Errors[0].second, StartsWith(C.Box));
             EXPECT_EQ(w.TrayIcon->IconIndex(), 4);
         }
-        EXPECT_EQ(w.FResult, C.Result);
+        EXPECT_EQ(w.Requests.FResult, C.Result);
     }
 }
 
@@ -128,7 +128,7 @@ TEST_F(NetworkFaultTest, HugeAnswerEndsWithItsTranslation)
     w.actTranslate->trigger();
     RunToEnd(w);
     EXPECT_EQ(w.StatusText(), "Done.");
-    EXPECT_EQ(w.FResult, "Ende");
+    EXPECT_EQ(w.Requests.FResult, "Ende");
     EXPECT_TRUE(Dialogs.Errors.empty());
 }
 
@@ -142,8 +142,8 @@ TEST_F(NetworkFaultTest, TwoHundredRequestsBackToBackAllEnd)
         w.actTranslate->trigger();
     RunToEnd(w);
     EXPECT_EQ(Server.RequestCount(), Count);
-    EXPECT_EQ(w.FHistory.size(), Count);
+    EXPECT_EQ(w.Requests.History().Count(), Count);
     EXPECT_EQ(w.StatusText(), "Done.");
-    EXPECT_EQ(w.FResult, "Hallo");
+    EXPECT_EQ(w.Requests.FResult, "Hallo");
     EXPECT_TRUE(Dialogs.Errors.empty());
 }

@@ -52,7 +52,7 @@ protected:
     bool PressKeyAndWaitForTheTranslation(TfrmMain& W)
     {
         return X->Key("ctrl+alt+e") &&
-               RunEventsUntil([&] { return W.Popup->isVisible() && !W.Popup->Translation().isEmpty(); }, 10000);
+               RunEventsUntil([&] { return W.Presenter->Popup->isVisible() && !W.Presenter->Popup->Translation().isEmpty(); }, 10000);
     }
 
     static TLoopbackResponse Unavailable()
@@ -74,15 +74,15 @@ TEST_F(ResultPopupX11Test, TheKeyShowsTheTranslationAtThePointerAndNotTheWindow)
 {
     TfrmMain& w = StartAway(300, 200);
     ASSERT_TRUE(PressKeyAndWaitForTheTranslation(w));
-    EXPECT_EQ(w.Popup->Translation().toStdString(), "Good & morning") << "plain text, references decoded";
-    EXPECT_EQ(w.Popup->lblSource->text().toStdString(), "Guten Morgen");
+    EXPECT_EQ(w.Presenter->Popup->Translation().toStdString(), "Good & morning") << "plain text, references decoded";
+    EXPECT_EQ(w.Presenter->Popup->lblSource->text().toStdString(), "Guten Morgen");
     // The footer names the service and the way the text's language chose; cut to the room the
     // buttons leave, it is whole in its tooltip.
-    EXPECT_TRUE(w.Popup->lblFooter->toolTip().startsWith(QString::fromUtf8("Loop \u00B7 German to English")))
-        << w.Popup->lblFooter->toolTip().toStdString();
-    EXPECT_LE(w.Popup->frameGeometry().width(), TResultPopup::MaxWidth) << "buttons and footer fit its width";
+    EXPECT_TRUE(w.Presenter->Popup->lblFooter->toolTip().startsWith(QString::fromUtf8("Loop \u00B7 German to English")))
+        << w.Presenter->Popup->lblFooter->toolTip().toStdString();
+    EXPECT_LE(w.Presenter->Popup->frameGeometry().width(), TResultPopup::MaxWidth) << "buttons and footer fit its width";
     EXPECT_FALSE(w.isVisible()) << "the main window stays away";
-    const QRect at = w.Popup->frameGeometry();
+    const QRect at = w.Presenter->Popup->frameGeometry();
     EXPECT_NEAR(at.left(), 300 + PopupPointerGap, 3);
     EXPECT_NEAR(at.top(), 200 + PopupPointerGap, 3);
     // The same request life as the window's: the tray, the history, Look Up and Copy. German
@@ -91,17 +91,17 @@ TEST_F(ResultPopupX11Test, TheKeyShowsTheTranslationAtThePointerAndNotTheWindow)
         << w.StatusText();
     EXPECT_EQ(w.TrayIcon->IconIndex(), 0);
     EXPECT_FALSE(w.TrayIcon->Animated());
-    ASSERT_EQ(w.FHistory.size(), 1u);
-    EXPECT_EQ(w.FHistory[0].Query, "Guten Morgen");
-    EXPECT_EQ(w.FResult, "Good &amp; morning");
+    ASSERT_EQ(w.Requests.History().Count(), 1u);
+    EXPECT_EQ(w.Requests.History().Entry(0).Query, "Guten Morgen");
+    EXPECT_EQ(w.Requests.FResult, "Good &amp; morning");
     EXPECT_TRUE(w.tbLookUp->isEnabled());
 
     // Copy takes the translation.
-    w.Popup->btnCopy->click();
+    w.Presenter->Popup->btnCopy->click();
     EXPECT_EQ(QApplication::clipboard()->text().toStdString(), "Good & morning");
     // Esc puts it away.
     ASSERT_TRUE(X->Key("Escape"));
-    EXPECT_TRUE(RunEventsUntil([&] { return !w.Popup->isVisible(); }, 5000));
+    EXPECT_TRUE(RunEventsUntil([&] { return !w.Presenter->Popup->isVisible(); }, 5000));
     EXPECT_TRUE(Dialogs.Errors.empty());
 }
 
@@ -114,10 +114,10 @@ TEST_F(ResultPopupX11Test, WhollyOnTheScreenAtEveryCorner)
         SCOPED_TRACE(std::to_string(corner.x()) + "," + std::to_string(corner.y()));
         ASSERT_TRUE(X->MovePointer(corner.x(), corner.y()));
         ASSERT_TRUE(PressKeyAndWaitForTheTranslation(w));
-        EXPECT_TRUE(screen.contains(w.Popup->frameGeometry())) << "off the screen";
+        EXPECT_TRUE(screen.contains(w.Presenter->Popup->frameGeometry())) << "off the screen";
         // One pop-up: the next gesture moves it.
         ASSERT_TRUE(X->Key("Escape"));
-        ASSERT_TRUE(RunEventsUntil([&] { return !w.Popup->isVisible(); }, 5000));
+        ASSERT_TRUE(RunEventsUntil([&] { return !w.Presenter->Popup->isVisible(); }, 5000));
     }
     const auto popups = QApplication::topLevelWidgets();
     EXPECT_EQ(std::count_if(popups.begin(), popups.end(), [](QWidget* W) { return qobject_cast<TResultPopup*>(W); }), 1);
@@ -127,20 +127,20 @@ TEST_F(ResultPopupX11Test, AClickOutsideOrASecondGestureReusesOrClosesIt)
 {
     TfrmMain& w = StartAway(100, 100);
     ASSERT_TRUE(PressKeyAndWaitForTheTranslation(w));
-    TResultPopup* first = &*w.Popup;
+    TResultPopup* first = &*w.Presenter->Popup;
     // A second gesture while it is up: the same pop-up, new content, at the new pointer.
     Server.SetResponse("/t", TLoopbackResponse::Ok(Answer("Good evening")));
     ASSERT_TRUE(X->SetPrimary("Guten Abend"));
     ASSERT_TRUE(X->MovePointer(600, 400));
     ASSERT_TRUE(X->Key("ctrl+alt+e"));
-    ASSERT_TRUE(RunEventsUntil([&] { return w.Popup->Translation() == "Good evening"; }, 10000));
-    EXPECT_EQ(&*w.Popup, first);
-    EXPECT_NEAR(w.Popup->frameGeometry().left(), 600 + PopupPointerGap, 3);
+    ASSERT_TRUE(RunEventsUntil([&] { return w.Presenter->Popup->Translation() == "Good evening"; }, 10000));
+    EXPECT_EQ(&*w.Presenter->Popup, first);
+    EXPECT_NEAR(w.Presenter->Popup->frameGeometry().left(), 600 + PopupPointerGap, 3);
 
     // A click elsewhere puts it away.
     ASSERT_TRUE(X->MovePointer(5, 5));
     ASSERT_TRUE(X->Click(1));
-    EXPECT_TRUE(RunEventsUntil([&] { return !w.Popup->isVisible(); }, 5000));
+    EXPECT_TRUE(RunEventsUntil([&] { return !w.Presenter->Popup->isVisible(); }, 5000));
 }
 
 TEST_F(ResultPopupX11Test, AnErrorShowsInThePopupAndNoBoxOpens)
@@ -150,9 +150,9 @@ TEST_F(ResultPopupX11Test, AnErrorShowsInThePopupAndNoBoxOpens)
     ASSERT_TRUE(X->Key("ctrl+alt+e"));
     ASSERT_TRUE(RunEventsUntil([&] { return w.StatusText() == "Error: 503 Service Unavailable"; }, 10000))
         << w.StatusText();
-    EXPECT_TRUE(w.Popup->isVisible());
-    EXPECT_EQ(w.Popup->memTranslation->toPlainText().toStdString(), "503 Service Unavailable");
-    EXPECT_FALSE(w.Popup->btnCopy->isEnabled());
+    EXPECT_TRUE(w.Presenter->Popup->isVisible());
+    EXPECT_EQ(w.Presenter->Popup->memTranslation->toPlainText().toStdString(), "503 Service Unavailable");
+    EXPECT_FALSE(w.Presenter->Popup->btnCopy->isEnabled());
     EXPECT_TRUE(Dialogs.Errors.empty()) << "no box takes the focus from the user's program";
     EXPECT_EQ(w.TrayIcon->IconIndex(), 4);
 
@@ -160,7 +160,7 @@ TEST_F(ResultPopupX11Test, AnErrorShowsInThePopupAndNoBoxOpens)
     ASSERT_TRUE(X->SetPrimary(""));
     ASSERT_TRUE(X->SetClipboard(" "));
     ASSERT_TRUE(X->Key("ctrl+alt+e"));
-    EXPECT_TRUE(RunEventsUntil([&] { return w.Popup->memTranslation->toPlainText() == NothingSelectedText; }, 5000));
+    EXPECT_TRUE(RunEventsUntil([&] { return w.Presenter->Popup->memTranslation->toPlainText() == NothingSelectedText; }, 5000));
     EXPECT_EQ(Server.RequestCount(), 1u);
 }
 
@@ -169,16 +169,16 @@ TEST_F(ResultPopupX11Test, OpenInWindowAndReverse)
     TfrmMain& w = StartAway();
     ASSERT_TRUE(PressKeyAndWaitForTheTranslation(w));
     // Reverse sends the shown source the other way.
-    w.Popup->btnReverse->click();
+    w.Presenter->Popup->btnReverse->click();
     ASSERT_TRUE(Server.WaitForRequests(2, std::chrono::seconds(10)));
     EXPECT_EQ(Server.Requests()[1].Target, "/t?lp=DE_EN&q=Guten%20Morgen");
-    ASSERT_TRUE(RunEventsUntil([&] { return !w.Popup->Translation().isEmpty(); }, 10000));
+    ASSERT_TRUE(RunEventsUntil([&] { return !w.Presenter->Popup->Translation().isEmpty(); }, 10000));
     // Enter opens the window with the source in the input line and the result in the pane.
     ASSERT_TRUE(X->Key("Return"));
     ASSERT_TRUE(RunEventsUntil([&] { return w.isVisible(); }, 5000));
-    EXPECT_FALSE(w.Popup->isVisible());
+    EXPECT_FALSE(w.Presenter->Popup->isVisible());
     EXPECT_EQ(w.memText->toPlainText().toStdString(), "Guten Morgen");
-    EXPECT_EQ(w.FResult, "Good &amp; morning");
+    EXPECT_EQ(w.Requests.FResult, "Good &amp; morning");
 }
 
 class ResultPopupOffX11Test : public ResultPopupX11Test
@@ -199,7 +199,7 @@ TEST_F(ResultPopupOffX11Test, TurnedOffTheWindowShowsTheResultAsBefore)
         << w.StatusText();
     EXPECT_TRUE(w.isVisible());
     EXPECT_EQ(w.memText->toPlainText().toStdString(), "Guten Morgen");
-    EXPECT_FALSE(w.Popup->isVisible());
+    EXPECT_FALSE(w.Presenter->Popup->isVisible());
 }
 
 namespace {
@@ -290,7 +290,7 @@ TEST_F(ReplaceSelectionX11Test, TheTranslationTakesTheWordsPlaceAndTheClipboardC
     EXPECT_TRUE(RunEventsUntil([&] { return Field->Text() == "Guten morning Welt"; }, 10000)) << Field->Text().toStdString();
     EXPECT_TRUE(RunEventsUntil([] { return QApplication::clipboard()->text() == "earlier text"; }, 5000))
         << QApplication::clipboard()->text().toStdString();
-    EXPECT_FALSE(w.Popup->isVisible()) << "a paste that worked needs no word";
+    EXPECT_FALSE(w.Presenter->Popup->isVisible()) << "a paste that worked needs no word";
     EXPECT_FALSE(w.isVisible());
     EXPECT_TRUE(Dialogs.Errors.empty());
 }
@@ -309,8 +309,8 @@ TEST_F(ReplaceSelectionX11Test, TheFocusMovedMeanwhileNothingIsPasted)
     TXKeyHolder::FocusRoot(X->Display());
     Server.ReleaseStalls();
 
-    ASSERT_TRUE(RunEventsUntil([&] { return w.Popup->isVisible(); }, 10000));
-    EXPECT_EQ(w.Popup->memTranslation->toPlainText(), FocusMovedText);
+    ASSERT_TRUE(RunEventsUntil([&] { return w.Presenter->Popup->isVisible(); }, 10000));
+    EXPECT_EQ(w.Presenter->Popup->memTranslation->toPlainText(), FocusMovedText);
     EXPECT_EQ(QApplication::clipboard()->text(), "morning");
     RunEventsUntil([] { return false; }, 300);
     EXPECT_EQ(Field->Text(), "Guten Morgen Welt");
@@ -321,17 +321,17 @@ TEST_F(ReplaceSelectionX11Test, NothingSelectedOrAFailedRequestPastesNothing)
     Server.SetResponse("/t", Unavailable());
     TfrmMain& w = StartInField();
     ASSERT_TRUE(X->Key("ctrl+alt+y"));
-    ASSERT_TRUE(RunEventsUntil([&] { return w.Popup->isVisible(); }, 10000));
-    EXPECT_EQ(w.Popup->memTranslation->toPlainText(), "503 Service Unavailable");
+    ASSERT_TRUE(RunEventsUntil([&] { return w.Presenter->Popup->isVisible(); }, 10000));
+    EXPECT_EQ(w.Presenter->Popup->memTranslation->toPlainText(), "503 Service Unavailable");
     EXPECT_TRUE(Dialogs.Errors.empty());
     ASSERT_TRUE(X->Key("Escape"));
-    ASSERT_TRUE(RunEventsUntil([&] { return !w.Popup->isVisible(); }, 5000));
+    ASSERT_TRUE(RunEventsUntil([&] { return !w.Presenter->Popup->isVisible(); }, 5000));
 
     ASSERT_TRUE(X->SetPrimary(""));
     ASSERT_TRUE(Field->Focus());
     ASSERT_TRUE(X->Key("ctrl+alt+y"));
-    ASSERT_TRUE(RunEventsUntil([&] { return w.Popup->isVisible(); }, 5000));
-    EXPECT_EQ(w.Popup->memTranslation->toPlainText(), NothingSelectedText);
+    ASSERT_TRUE(RunEventsUntil([&] { return w.Presenter->Popup->isVisible(); }, 5000));
+    EXPECT_EQ(w.Presenter->Popup->memTranslation->toPlainText(), NothingSelectedText);
     EXPECT_EQ(Server.RequestCount(), 1u) << "nothing sent for nothing selected";
     EXPECT_EQ(Field->Text(), "Guten Morgen Welt");
     EXPECT_EQ(QApplication::clipboard()->text(), "earlier text");

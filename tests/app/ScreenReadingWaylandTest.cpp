@@ -39,7 +39,7 @@ TEST_F(ScreenReadingWaylandTest, WithoutThePortalTheCommandSaysTheDesktopRefuses
     w.show();
     w.actTranslateScreen->trigger();
     // The gesture's answer comes in the pop-up.
-    EXPECT_TRUE(RunEventsUntil([&] { return w.Popup->memTranslation->toPlainText() == ScreenRefusedText; }, 10000))
-        << w.Popup->memTranslation->toPlainText().toStdString();
+    EXPECT_TRUE(RunEventsUntil([&] { return w.Presenter->Popup->memTranslation->toPlainText() == ScreenRefusedText; }, 10000))
+        << w.Presenter->Popup->memTranslation->toPlainText().toStdString();
     EXPECT_EQ(Server.RequestCount(), 0u);
 }

@@ -93,7 +93,7 @@ protected:
     {
         W.memText->setPlainText("later");
         W.actTranslate->trigger();
-        ASSERT_TRUE(RunEventsUntil([&] { return W.FResult == "Übersetzt"; }, 10000)) << W.StatusText();
+        ASSERT_TRUE(RunEventsUntil([&] { return W.Requests.FResult == "Übersetzt"; }, 10000)) << W.StatusText();
         ASSERT_EQ(Server.RequestCount(), 1u);
         EXPECT_NE(Server.Requests()[0].Target.find("q=later"), std::string::npos) << Server.Requests()[0].Target;
     }
@@ -109,7 +109,7 @@ protected:
         } else {
             W.actTranslateScreen->trigger();
         }
-        ASSERT_TRUE(RunEventsUntil([&] { return W.ScreenReader->Picker() && InputGrabbed(); }, 5000))
+        ASSERT_TRUE(RunEventsUntil([&] { return W.Gestures->ScreenReader->Picker() && InputGrabbed(); }, 5000))
             << "the overlay never took the pointer";
     }
 
@@ -125,7 +125,7 @@ protected:
     // The overlay has gone and nobody holds the pointer or the keyboard any more.
     bool OverlayGone(TfrmMain& W)
     {
-        return RunEventsUntil([&] { return !W.ScreenReader->Picker() && !InputGrabbed(); }, 5000);
+        return RunEventsUntil([&] { return !W.Gestures->ScreenReader->Picker() && !InputGrabbed(); }, 5000);
     }
 
     QString QueryOf(const TLoopbackRequest& Request)
@@ -146,8 +146,8 @@ TEST_F(ScreenTranslationX11Test, TheAreaPickedIsReadAndTranslated)
     TfrmMain& w = StartWith(LoopConfig(Server.Url("/tr")));
     w.hide();
     OpenOverlay(w);
-    EXPECT_TRUE(w.ScreenReader->Picker()->isVisible());
-    EXPECT_EQ(w.ScreenReader->Picker()->geometry(), QApplication::primaryScreen()->geometry());
+    EXPECT_TRUE(w.Gestures->ScreenReader->Picker()->isVisible());
+    EXPECT_EQ(w.Gestures->ScreenReader->Picker()->geometry(), QApplication::primaryScreen()->geometry());
     Drag(Text.LinesOnScreen());
     ASSERT_TRUE(OverlayGone(w));
     EXPECT_TRUE(w.TrayIcon->Animated()) << "the tray is busy while the area is read";
@@ -160,7 +160,7 @@ TEST_F(ScreenTranslationX11Test, TheAreaPickedIsReadAndTranslated)
     EXPECT_EQ(FoldBlanks(w.memText->toPlainText()), ScreenTextWords());
     EXPECT_EQ(Server.Requests()[0].Target.rfind("/tr?lp=EN_DE&q=", 0), 0u) << Server.Requests()[0].Target;
     EXPECT_TRUE(w.isVisible()) << "the window shows with the translation";
-    EXPECT_EQ(w.FResult, "Übersetzt");
+    EXPECT_EQ(w.Requests.FResult, "Übersetzt");
     EXPECT_FALSE(w.TrayIcon->Animated());
 }
 
@@ -220,7 +220,7 @@ TEST_F(ScreenTranslationX11Test, EscRightClickAndAClickWithoutDragCancel)
         ASSERT_TRUE(c.End());
         EXPECT_TRUE(OverlayGone(w));
         EXPECT_TRUE(w.isVisible()) << "and back when it is cancelled";
-        EXPECT_FALSE(w.ScreenReader->Reading());
+        EXPECT_FALSE(w.Gestures->ScreenReader->Reading());
         EXPECT_FALSE(w.TrayIcon->Animated());
     }
     EXPECT_EQ(w.StatusText(), before);

@@ -62,8 +62,17 @@ std::vector<std::string> NamesOnDisk()
     return TranslatorNames(document);
 }
 
-const std::vector<std::string> CatalogueNames = {"Apertium",       "DeepL API Free", "Google (unofficial)",
-                                                  "LibreTranslate", "Lingva",         "MyMemory"};
+const std::vector<std::string> CatalogueNames = {"Apertium",
+                                                  "DeepL API Free",
+                                                  "Dictionary on this computer (dictd)",
+                                                  "Google (unofficial)",
+                                                  "LibreTranslate",
+                                                  "Lingva",
+                                                  "llama.cpp server on this computer",
+                                                  "LM Studio on this computer",
+                                                  "MyMemory",
+                                                  "Ollama on this computer",
+                                                  "OpenAI-compatible service"};
 
 } // namespace
 
@@ -81,14 +90,21 @@ TEST(ServiceDefinitions, EveryCarriedDefinitionIsACompleteTranslatorElement)
         names.push_back(service.Name);
         const TSimpleXmlElem* t = &service.Translator();
         EXPECT_FALSE(service.Description.empty());
-        for (const char* key : {"CHARSET", "URL", "LSEP", "TRANSLATIONPATH"})
+        for (const char* key : {"CHARSET", "URL", "LSEP"})
             EXPECT_FALSE(GetChildValue(t, key).empty()) << key;
-        EXPECT_NE(FindChild(t, "SYNTAX"), nullptr);
-        EXPECT_EQ(GetChildValue(t, "ANSWER"), "json");
-        EXPECT_EQ(GetChildValue(t, "TRANSLATIONPATH")[0], '/');
         EXPECT_EQ(GetChildValue(t, "SELLANG"), "0");
         EXPECT_EQ(GetChildValue(t, "SELECTED"), "0");
-        EXPECT_EQ(GetChildValue(t, "ENCODEQUERY"), "1") << "typed text must arrive as typed";
+        // A dictionary sends a DICT command and a model a JSON body, not a composed query; only a
+        // JSON answer read whole needs a query syntax and a path into the answer.
+        const std::string answer = GetChildValue(t, "ANSWER");
+        EXPECT_TRUE(answer == "json" || answer == "dict" || answer == "json-lines" || answer == "event-stream")
+            << answer;
+        if (answer == "json") {
+            EXPECT_FALSE(GetChildValue(t, "TRANSLATIONPATH").empty());
+            EXPECT_NE(FindChild(t, "SYNTAX"), nullptr);
+            EXPECT_EQ(GetChildValue(t, "TRANSLATIONPATH")[0], '/');
+            EXPECT_EQ(GetChildValue(t, "ENCODEQUERY"), "1") << "typed text must arrive as typed";
+        }
 
         // Every pair holds two codes split by the separator, and no pair comes twice.
         const TSimpleXmlElems* pairs = FindChildItems(t, "LANGPAIR");
@@ -212,7 +228,9 @@ TEST_F(ServiceMenuTest, AddedAndRemovedServicesAreWhatTheNextStartFinds)
     defaults.LoadFromString(DefaultConfigText);
     EXPECT_EQ(Translator(again.XML, "Google")->SaveToString(), Translator(defaults, "Google")->SaveToString());
     EXPECT_EQ(Names(again.popAddService->actions()),
-              (std::vector<std::string>{"Google (unofficial)", "LibreTranslate", "Lingva", "MyMemory"}));
+              (std::vector<std::string>{"Dictionary on this computer (dictd)", "Google (unofficial)", "LibreTranslate",
+                                        "Lingva", "llama.cpp server on this computer", "LM Studio on this computer",
+                                        "MyMemory", "Ollama on this computer", "OpenAI-compatible service"}));
 }
 
 TEST_F(ServiceMenuTest, RemovingTheLastServiceLeavesNoneCurrentAndTheCatalogueOpen)
@@ -229,7 +247,7 @@ TEST_F(ServiceMenuTest, RemovingTheLastServiceLeavesNoneCurrentAndTheCatalogueOp
     EXPECT_EQ(Text(w.windowTitle()), "Parlino  on  []");
     w.memText->setPlainText("hello");
     w.actTranslate->trigger();
-    EXPECT_EQ(w.FQuery, "") << "nothing to translate with";
+    EXPECT_EQ(w.Requests.FQuery, "") << "nothing to translate with";
 
     AddEntry(w, "Lingva")->trigger();
     EXPECT_EQ(Names(ServiceEntries(w)), (std::vector<std::string>{"Lingva *"}));

@@ -32,7 +32,7 @@ protected:
     {
         W.memText->setPlainText(QString::fromUtf8(Text));
         W.actTranslate->trigger();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return W.FResult == "Buenos días a todos"; }, 10000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return W.Requests.FResult == "Buenos días a todos"; }, 10000));
     }
 
     TLoopbackHttpServer Server;
@@ -81,7 +81,7 @@ TEST_F(SpeechWindowTest, WithoutSpeechDispatcherTheCommandsSayWhyOnceAndTheRestW
     Server.SetResponse("/t", TLoopbackResponse::Ok(Answer("Hola")));
     w.memText->setPlainText("Hello");
     w.actTranslate->trigger();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return w.FResult == "Hola"; }, 10000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return w.Requests.FResult == "Hola"; }, 10000));
 }
 
 TEST_F(SpeechWindowTest, ThePopupSpeaksItsTextAndTranslationAndEscStopsTheVoiceFirst)
@@ -95,21 +95,21 @@ TEST_F(SpeechWindowTest, ThePopupSpeaksItsTextAndTranslationAndEscStopsTheVoiceF
         translation += "Hoy el tren sale a las ocho de la mañana, y el siguiente no llega hasta la noche. ";
     Server.SetResponse("/t", TLoopbackResponse::Ok(Answer(translation)));
     TfrmMain& w = Start();
-    w.TranslateGestureText("Good morning to everybody");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return w.Popup->Translation().toStdString() == translation; }, 10000));
+    w.Gestures->TranslateGestureText("Good morning to everybody");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.Presenter->Popup->Translation().toStdString() == translation; }, 10000));
 
-    w.Popup->btnSpeakTranslation->click();
+    w.Presenter->Popup->btnSpeakTranslation->click();
     EXPECT_EQ(w.Speech.VoiceLocale().substr(0, 2), "es") << w.Speech.VoiceLocale();
     ASSERT_TRUE(QTest::qWaitFor([&] { return w.Speech.Speaking(); }, SpeechWaitMs));
-    QTest::keyClick(&*w.Popup, Qt::Key_Escape);
-    EXPECT_TRUE(w.Popup->isVisible()) << "the first Esc stops the voice only";
+    QTest::keyClick(&*w.Presenter->Popup, Qt::Key_Escape);
+    EXPECT_TRUE(w.Presenter->Popup->isVisible()) << "the first Esc stops the voice only";
     EXPECT_TRUE(QTest::qWaitFor([&] { return !w.Speech.Speaking(); }, SpeechWaitMs));
 
-    w.Popup->btnSpeakSource->click();
+    w.Presenter->Popup->btnSpeakSource->click();
     EXPECT_EQ(w.Speech.VoiceLocale().substr(0, 2), "en") << w.Speech.VoiceLocale();
     EXPECT_TRUE(QTest::qWaitFor([&] { return !w.Speech.Speaking(); }, SpeechWaitMs));
-    QTest::keyClick(&*w.Popup, Qt::Key_Escape);
-    EXPECT_FALSE(w.Popup->isVisible());
+    QTest::keyClick(&*w.Presenter->Popup, Qt::Key_Escape);
+    EXPECT_FALSE(w.Presenter->Popup->isVisible());
     EXPECT_TRUE(Dialogs.Errors.empty());
 }
 
@@ -117,18 +117,18 @@ TEST_F(SpeechWindowTest, WithoutSpeechDispatcherThePopupSaysWhyAndKeepsItsTransl
 {
     WithoutSpeechDaemon();
     TfrmMain& w = Start();
-    w.TranslateGestureText("Good morning to everybody");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return w.Popup->Translation() == "Buenos días a todos"; }, 10000));
-    const QString footer = w.Popup->lblFooter->toolTip();
+    w.Gestures->TranslateGestureText("Good morning to everybody");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.Presenter->Popup->Translation() == "Buenos días a todos"; }, 10000));
+    const QString footer = w.Presenter->Popup->lblFooter->toolTip();
 
-    w.Popup->btnSpeakTranslation->click();
-    EXPECT_TRUE(w.Popup->lblFooter->toolTip().startsWith("Cannot speak: ")) << w.Popup->lblFooter->toolTip().toStdString();
-    EXPECT_EQ(w.Popup->Translation(), "Buenos días a todos");
+    w.Presenter->Popup->btnSpeakTranslation->click();
+    EXPECT_TRUE(w.Presenter->Popup->lblFooter->toolTip().startsWith("Cannot speak: ")) << w.Presenter->Popup->lblFooter->toolTip().toStdString();
+    EXPECT_EQ(w.Presenter->Popup->Translation(), "Buenos días a todos");
     EXPECT_EQ(w.StatusText().rfind("Cannot speak", 0), std::string::npos) << "said in the pop-up";
     // Esc with nothing speaking closes it; the next gesture's pop-up has its footer back.
-    QTest::keyClick(&*w.Popup, Qt::Key_Escape);
-    EXPECT_FALSE(w.Popup->isVisible());
-    w.TranslateGestureText("Good morning to everybody");
-    EXPECT_EQ(w.Popup->lblFooter->toolTip(), footer);
+    QTest::keyClick(&*w.Presenter->Popup, Qt::Key_Escape);
+    EXPECT_FALSE(w.Presenter->Popup->isVisible());
+    w.Gestures->TranslateGestureText("Good morning to everybody");
+    EXPECT_EQ(w.Presenter->Popup->lblFooter->toolTip(), footer);
     EXPECT_TRUE(Dialogs.Errors.empty());
 }

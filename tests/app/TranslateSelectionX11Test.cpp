@@ -100,7 +100,7 @@ TEST_F(TranslateSelectionX11Test, TheKeySendsThePrimarySelectionWhateverLockKeys
     // Shown as the translating commands show it, the selection in the input line, translated.
     EXPECT_TRUE(w.isVisible());
     EXPECT_EQ(w.memText->toPlainText().toStdString(), "Guten Morgen");
-    EXPECT_TRUE(RunEventsUntil([&] { return w.FResult == "Good morning"; }, 10000));
+    EXPECT_TRUE(RunEventsUntil([&] { return w.Requests.FResult == "Good morning"; }, 10000));
     EXPECT_TRUE(Dialogs.Errors.empty());
 }
 

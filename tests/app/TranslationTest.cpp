@@ -72,18 +72,18 @@ TEST_F(TranslationTest, EnterTranslatesAndShowsTheResultPage)
     EXPECT_EQ(request.RequestLine, "GET /tr?lp=EN_DE&q=Good%20morning HTTP/1.0");
     EXPECT_EQ(request.Header("User-Agent"), "Mozilla/4.0 (compatible; MSIE 6.0; Windows NT 5.1; .NET CLR 1.0.3705)");
     EXPECT_EQ(w.StatusText(), "Done.");
-    EXPECT_EQ(w.FQuery, "Good morning");
-    EXPECT_EQ(w.FResult, "Guten Morgen");
+    EXPECT_EQ(w.Requests.FQuery, "Good morning");
+    EXPECT_EQ(w.Requests.FResult, "Guten Morgen");
     EXPECT_TRUE(w.tbLookUp->isEnabled());
     EXPECT_FALSE(w.TrayIcon->Animated());
     EXPECT_EQ(w.TrayIcon->IconIndex(), 0);
     EXPECT_EQ(ReadFileBytes("lastquery1.html"), Page("Guten Morgen", "Loop"));
     EXPECT_TRUE(w.DefaultWWW->toPlainText().contains("Guten Morgen"));
-    ASSERT_EQ(w.FHistory.size(), 1u);
-    EXPECT_EQ(w.FHistory[0].Translator, "Loop");
-    EXPECT_EQ(w.FHistory[0].Language, "EN_DE");
-    EXPECT_EQ(w.FHistory[0].Query, "Good morning");
-    EXPECT_EQ(w.FHistory[0].Result, "Guten Morgen");
+    ASSERT_EQ(w.Requests.History().Count(), 1u);
+    EXPECT_EQ(w.Requests.History().Entry(0).Translator, "Loop");
+    EXPECT_EQ(w.Requests.History().Entry(0).Language, "EN_DE");
+    EXPECT_EQ(w.Requests.History().Entry(0).Query, "Good morning");
+    EXPECT_EQ(w.Requests.History().Entry(0).Result, "Guten Morgen");
     EXPECT_TRUE(Dialogs.Errors.empty());
 }
 
@@ -99,19 +99,19 @@ TEST_F(TranslationTest, ReverseLookUpClipboardCopyAndRecall)
     w.memText->setPlainText("  cat  ");
     w.actTranslate->trigger();
     ASSERT_TRUE(WaitForEnd(w));
-    EXPECT_EQ(w.FQuery, "cat");
-    EXPECT_EQ(w.FResult, "Katze &lt;f&gt;");
+    EXPECT_EQ(w.Requests.FQuery, "cat");
+    EXPECT_EQ(w.Requests.FResult, "Katze &lt;f&gt;");
 
     // Look Up sends the result back reversed, its references decoded.
     w.actLookUp->trigger();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return w.FResult == "cat (f)"; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.Requests.FResult == "cat (f)"; }, 10000));
     EXPECT_EQ(LastTarget(), "/tr?lp=DE_EN&q=Katze%20%3Cf%3E");
     EXPECT_EQ(w.memText->toPlainText().toStdString(), "  cat  ");
 
     // Reverse sends the field from B to A; the menu keeps its pair.
     w.memText->setPlainText("Hund");
     w.actReverse->trigger();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return w.FResult == "dog"; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.Requests.FResult == "dog"; }, 10000));
     EXPECT_EQ(w.SelectedLanguage(), "EN_DE");
 
     // Clipboard: hidden window shown, field untouched, the clipboard text is the query.
@@ -119,17 +119,17 @@ TEST_F(TranslationTest, ReverseLookUpClipboardCopyAndRecall)
     w.hide();
     w.actClipboard->trigger();
     EXPECT_TRUE(w.isVisible());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return w.FResult == "aus der Ablage"; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.Requests.FResult == "aus der Ablage"; }, 10000));
     EXPECT_EQ(w.memText->toPlainText().toStdString(), "Hund");
-    EXPECT_EQ(w.FQuery, "from clip");
-    ASSERT_EQ(w.FHistory.size(), 4u);
+    EXPECT_EQ(w.Requests.FQuery, "from clip");
+    ASSERT_EQ(w.Requests.History().Count(), 4u);
 
     // Recall shows an earlier page without a request; Copy still takes the last fetched result.
     const std::size_t requests = Server.RequestCount();
     w.memText->setFocus();
     QTest::keyClick(w.memText, Qt::Key_Up);
     QTest::keyClick(w.memText, Qt::Key_Up);
-    EXPECT_EQ(w.FHistoryIndex, 1);
+    EXPECT_EQ(w.Requests.Recall.Index(), 1);
     EXPECT_EQ(w.memText->toPlainText().toStdString(), "Katze &lt;f&gt;");
     EXPECT_EQ(ReadFileBytes("lastquery1.html"), Page("cat (f)", "Loop"));
     EXPECT_TRUE(w.DefaultWWW->toPlainText().contains("cat (f)"));
@@ -153,18 +153,18 @@ TEST_F(TranslationTest, RefusedConnectionShowsTheSixLineBox)
               "Unable to connect\r\n\r\nParlino need an On-Line internet connection for \r\n"
               "accesing the web translators.\r\n\r\n"
               "In order to be able to translate you must be connected to Internet");
-    EXPECT_TRUE(w.FHistory.empty());
+    EXPECT_TRUE(w.Requests.History().Empty());
 }
 
 TEST_F(TranslationTest, PageWithoutMarkersGivesAnEmptyTranslation)
 {
     Server.SetResponse("/tr", TLoopbackResponse::Ok("<html><body>nothing here</body></html>"));
     TfrmMain& w = StartWith(LoopConfig(Server.Url("/tr")));
-    w.FResult = "old";
+    w.Requests.FResult = "old";
     w.actTranslate->trigger();
     ASSERT_TRUE(WaitForEnd(w));
     EXPECT_EQ(w.StatusText(), "Done.");
-    EXPECT_EQ(w.FResult, "");
+    EXPECT_EQ(w.Requests.FResult, "");
     EXPECT_FALSE(w.tbLookUp->isEnabled());
     EXPECT_EQ(ReadFileBytes("lastquery1.html"), Page("", "Loop"));
 }
@@ -179,7 +179,7 @@ TEST_F(TranslationTest, HiddenFieldAnswers)
     w.actTranslate->trigger();
     ASSERT_TRUE(WaitForEnd(w));
     EXPECT_EQ(w.StatusText(), "Done.");
-    EXPECT_EQ(w.FResult, "HalloWelt");
+    EXPECT_EQ(w.Requests.FResult, "HalloWelt");
     EXPECT_TRUE(w.tbLookUp->isEnabled());
 }
 
@@ -193,7 +193,7 @@ TEST_F(TranslationTest, CopyReadsTheResultInTheServicesCharset)
     TfrmMain& w = StartWith(config);
     w.actTranslate->trigger();
     ASSERT_TRUE(WaitForEnd(w));
-    EXPECT_EQ(w.FResult, latin);
+    EXPECT_EQ(w.Requests.FResult, latin);
     w.actCopy->trigger();
     EXPECT_EQ(QApplication::clipboard()->text(), QString::fromUtf8("Gr\u00FC\u00DFe"));
 }
@@ -209,7 +209,79 @@ TEST_F(TranslationTest, TwoRequestsBothRunAndTheLastToEndStays)
     ASSERT_TRUE(Server.WaitForStalls(1, std::chrono::seconds(5)));
     w.memText->setPlainText("second");
     w.actTranslate->trigger();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return w.FResult == "fast"; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.Requests.FResult == "fast"; }, 10000));
     EXPECT_EQ(Server.RequestCount(), 2u);
-    EXPECT_EQ(w.Grabber->RunningCount(), 1);
+    EXPECT_EQ(w.Requests.Grabber->RunningCount(), 1);
+}
+
+TEST_F(TranslationTest, WithTwoRequestsInFlightEachEntryHoldsItsOwnTextAndTheTrayTurnsUntilTheLastEnds)
+{
+    Server.SetResponse("/tr?lp=EN_DE&q=first", TLoopbackResponse::RawStall("HTTP/1.0 200 OK\r\n\r\n" + Answer("erste")));
+    Server.SetResponse("/tr?lp=EN_DE&q=second", TLoopbackResponse::Ok(Answer("zweite")));
+    TfrmMain& w = StartWith(LoopConfig(Server.Url("/tr")));
+    w.memText->setPlainText("first");
+    w.actTranslate->trigger();
+    ASSERT_TRUE(Server.WaitForStalls(1, std::chrono::seconds(5)));
+    w.memText->setPlainText("second");
+    w.actTranslate->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.Requests.History().Count() == 1; }, 10000));
+    EXPECT_TRUE(w.TrayIcon->Animated()) << "the first request still runs";
+
+    Server.ReleaseStalls();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.Requests.History().Count() == 2; }, 10000));
+    EXPECT_EQ(w.Requests.History().Entry(0).Query, "second");
+    EXPECT_EQ(w.Requests.History().Entry(0).Result, "zweite");
+    EXPECT_EQ(w.Requests.History().Entry(1).Query, "first") << "recorded with the text it was sent for";
+    EXPECT_EQ(w.Requests.History().Entry(1).Result, "erste");
+    EXPECT_FALSE(w.TrayIcon->Animated());
+    EXPECT_EQ(w.TrayIcon->IconIndex(), 0);
+}
+
+namespace {
+
+// An error box that stays open as a modal one does: WhileOpen runs the event loop before it returns.
+class TModalDialogs : public TScriptedDialogs
+{
+public:
+    std::function<void()> WhileOpen;
+
+    void ShowError(const std::string& Caption, const std::string& Text) override
+    {
+        TScriptedDialogs::ShowError(Caption, Text);
+        if (WhileOpen)
+            WhileOpen();
+    }
+};
+
+} // namespace
+
+TEST_F(TranslationTest, AnAnswerThatArrivesWhileAnErrorBoxIsOpenIsShownAndRecorded)
+{
+    Server.SetResponse("/tr?lp=EN_DE&q=slow", TLoopbackResponse::RawStall("HTTP/1.0 200 OK\r\n\r\n" + Answer("langsam")));
+    Server.SetResponse("/tr?lp=EN_DE&q=empty", TLoopbackResponse::Ok(""));
+    WriteFileBytes("config.xml", LoopConfig(Server.Url("/tr")));
+    TModalDialogs modal;
+    TfrmMain w(&modal);
+    w.show();
+    modal.WhileOpen = [&] {
+        // The slow answer comes while the box of the failed request is open.
+        Server.ReleaseStalls();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return w.Requests.History().Count() == 1; }, 10000));
+        EXPECT_EQ(w.Requests.FResult, "langsam");
+    };
+    w.memText->setPlainText("slow");
+    w.actTranslate->trigger();
+    ASSERT_TRUE(Server.WaitForStalls(1, std::chrono::seconds(5)));
+    w.memText->setPlainText("empty");
+    w.actTranslate->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !modal.Errors.empty(); }, 10000));
+    modal.WhileOpen = nullptr;
+
+    ASSERT_EQ(modal.Errors.size(), 1u);
+    EXPECT_EQ(modal.Errors[0].second, "The service sent an empty answer.");
+    ASSERT_EQ(w.Requests.History().Count(), 1u);
+    EXPECT_EQ(w.Requests.History().Entry(0).Query, "slow");
+    EXPECT_EQ(w.Requests.Running(), 0u);
+    EXPECT_FALSE(w.TrayIcon->Animated());
+    EXPECT_EQ(w.Requests.FResult, "langsam") << "the failed request left the result alone";
 }

@@ -121,7 +121,7 @@ TEST_F(TfrmMainTest, StartsAsDesigned)
     EXPECT_EQ(w.memText->palette().color(QPalette::Base), QColor(244, 243, 245));
     EXPECT_TRUE(w.DefaultWWW->toPlainText().isEmpty());
     EXPECT_EQ(w.StatusText(), "");
-    EXPECT_EQ(w.FHistoryIndex, 0);
+    EXPECT_EQ(w.Requests.Recall.Index(), 0);
 
     w.pnlBanner->show();
     w.show();
@@ -177,10 +177,11 @@ TEST_F(TfrmMainTest, ArrowKeysRecallTheHistory)
     QTest::keyClick(w.memText, Qt::Key_Up);
     QTest::keyClick(w.memText, Qt::Key_Down);
     EXPECT_EQ(Text(w.memText->toPlainText()), "typed");
-    EXPECT_EQ(w.FHistoryIndex, 0);
+    EXPECT_EQ(w.Requests.Recall.Index(), 0);
 
-    w.FHistory = {{"", "", "", "first", "1"}, {"", "", "", "second", "2"}, {"", "", "", "third", "3"}};
-    w.FHistoryIndex = 2;
+    for (const char* query : {"first", "second", "third"})
+        w.Requests.History().Add({"", "", "", query, "1"});
+    w.Requests.Recall.SetIndex(2);
     struct
     {
         Qt::Key Key;
@@ -194,29 +195,29 @@ TEST_F(TfrmMainTest, ArrowKeysRecallTheHistory)
     };
     for (const auto& step : steps) {
         QTest::keyClick(w.memText, step.Key);
-        EXPECT_EQ(w.FHistoryIndex, step.Index);
+        EXPECT_EQ(w.Requests.Recall.Index(), step.Index);
         EXPECT_EQ(Text(w.memText->toPlainText()), step.Shown);
     }
-    EXPECT_EQ(w.FHistory.size(), 3u);
+    EXPECT_EQ(w.Requests.History().Count(), 3u);
 }
 
 TEST_F(TfrmMainTest, HistoryEntriesNeedAQuery)
 {
     TfrmMain& w = Start();
-    w.FQuery = "";
-    w.FResult = "x";
-    w.AddHistoryEntry();
-    EXPECT_TRUE(w.FHistory.empty());
+    w.Requests.FQuery = "";
+    w.Requests.FResult = "x";
+    w.Requests.AddHistoryEntry();
+    EXPECT_TRUE(w.Requests.History().Empty());
 
-    w.FQuery = "hello";
-    w.FResult = "hallo";
-    w.AddHistoryEntry();
-    w.AddHistoryEntry();
-    ASSERT_EQ(w.FHistory.size(), 2u);
-    EXPECT_EQ(w.FHistory[1].Query, "hello");
-    EXPECT_EQ(w.FHistory[1].Result, "hallo");
-    EXPECT_EQ(w.FHistory[1].Reserved, "");
-    EXPECT_EQ(w.FHistoryIndex, 1);
+    w.Requests.FQuery = "hello";
+    w.Requests.FResult = "hallo";
+    w.Requests.AddHistoryEntry();
+    w.Requests.AddHistoryEntry();
+    ASSERT_EQ(w.Requests.History().Count(), 2u);
+    EXPECT_EQ(w.Requests.History().Entry(1).Query, "hello");
+    EXPECT_EQ(w.Requests.History().Entry(1).Result, "hallo");
+    EXPECT_EQ(w.Requests.History().Entry(1).Reserved, "");
+    EXPECT_EQ(w.Requests.Recall.Index(), 1);
 }
 
 TEST_F(TfrmMainTest, CaptionReplacesAmpersandsWithBlanks)

@@ -173,6 +173,18 @@ TLoopbackResponse TLoopbackResponse::GeneratedJson(std::size_t Size)
     return R;
 }
 
+TLoopbackResponse TLoopbackResponse::Streamed(std::vector<std::string> Pieces, std::chrono::milliseconds Delay,
+                                              const std::string& ContentType, TLoopbackAction After)
+{
+    TLoopbackResponse Response;
+    Response.Headers.emplace_back("Content-Type", ContentType);
+    Response.SendContentLength = false;
+    Response.Pieces = std::move(Pieces);
+    Response.PieceDelay = Delay;
+    Response.Action = After;
+    return Response;
+}
+
 std::string TLoopbackRequest::Header(const std::string& Name) const
 {
     std::string Key = Lower(Name);
@@ -191,17 +203,23 @@ bool TLoopbackRequest::HasHeader(const std::string& Name) const
     return false;
 }
 
-TLoopbackHttpServer::TLoopbackHttpServer()
+TLoopbackHttpServer::TLoopbackHttpServer(int Port)
 {
     if (::pipe(FWakePipe) != 0)
         throw std::runtime_error("loopback server: pipe failed");
     FListen = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (FListen < 0)
         throw std::runtime_error("loopback server: socket failed");
+    if (Port != 0) {
+        // A fixed port is taken again right after the last stand-in on it, whose closed
+        // connections may still wait out their time.
+        int On = 1;
+        ::setsockopt(FListen, SOL_SOCKET, SO_REUSEADDR, &On, sizeof On);
+    }
     sockaddr_in Addr{};
     Addr.sin_family = AF_INET;
     Addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    Addr.sin_port = 0;
+    Addr.sin_port = htons((uint16_t)Port);
     socklen_t Len = sizeof Addr;
     if (::bind(FListen, (sockaddr*)&Addr, sizeof Addr) != 0 || ::listen(FListen, 512) != 0
         || ::getsockname(FListen, (sockaddr*)&Addr, &Len) != 0) {
@@ -424,6 +442,76 @@ TLoopbackResponse TLoopbackHttpServer::Lookup(const std::string& Target) const
     return NotFound;
 }
 
+std::size_t TLoopbackHttpServer::ClientCloses() const
+{
+    std::lock_guard<std::mutex> Guard(FLock);
+    return FClientCloses;
+}
+
+bool TLoopbackHttpServer::WaitForClientCloses(std::size_t Count, std::chrono::milliseconds Timeout)
+{
+    std::unique_lock<std::mutex> Guard(FLock);
+    return FChanged.wait_for(Guard, Timeout, [&] { return FClientCloses >= Count; });
+}
+
+bool TLoopbackHttpServer::WatchClient(int Socket, std::chrono::milliseconds For)
+{
+    const bool UntilReleased = For.count() == 0;
+    unsigned Release = 0;
+    if (UntilReleased) {
+        std::lock_guard<std::mutex> Guard(FLock);
+        Release = FReleases;
+        ++FStalled;
+    }
+    FChanged.notify_all();
+    const auto Deadline = std::chrono::steady_clock::now() + For;
+    bool Open = true;
+    for (;;) {
+        {
+            std::lock_guard<std::mutex> Guard(FLock);
+            if (FStopping || (UntilReleased && FReleases != Release))
+                break;
+        }
+        const auto Left = std::chrono::duration_cast<std::chrono::milliseconds>(Deadline - std::chrono::steady_clock::now());
+        if (!UntilReleased && Left.count() <= 0)
+            break;
+        pollfd Fds[2] = {{Socket, POLLIN | POLLRDHUP, 0}, {FWakePipe[0], POLLIN, 0}};
+        const int Slice = UntilReleased ? 50 : (int)std::min<long long>(50, Left.count());
+        if (::poll(Fds, 2, Slice) > 0 && Fds[0].revents != 0) {
+            char Byte;
+            if (::recv(Socket, &Byte, 1, MSG_DONTWAIT) <= 0) {
+                Open = false;
+                break;
+            }
+        }
+    }
+    {
+        std::lock_guard<std::mutex> Guard(FLock);
+        if (UntilReleased)
+            --FStalled;
+        if (!Open)
+            ++FClientCloses;
+    }
+    FChanged.notify_all();
+    return Open;
+}
+
+void TLoopbackHttpServer::SendPieces(int Socket, const TLoopbackResponse& Response)
+{
+    for (std::size_t I = 0; I < Response.Pieces.size(); ++I) {
+        if (I > 0 && Response.PieceDelay.count() > 0 && !WatchClient(Socket, Response.PieceDelay))
+            return;
+        SendAll(Socket, Response.Pieces[I]);
+    }
+    if (Response.Action == TLoopbackAction::StallMidBody) {
+        WatchClient(Socket, std::chrono::milliseconds(0));
+    } else if (Response.Action == TLoopbackAction::ResetBody) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        linger Abort{1, 0};
+        ::setsockopt(Socket, SOL_SOCKET, SO_LINGER, &Abort, sizeof Abort);
+    }
+}
+
 void TLoopbackHttpServer::Hold()
 {
     std::unique_lock<std::mutex> Guard(FLock);
@@ -489,7 +577,13 @@ void TLoopbackHttpServer::Serve(int Socket)
     Head += "Connection: close\r\n\r\n";
     SendAll(Socket, Head);
 
-    if (Response.Action == TLoopbackAction::Respond) {
+    if (!Response.Pieces.empty()) {
+        SendPieces(Socket, Response);
+        if (Response.Action == TLoopbackAction::ResetBody) {
+            ::close(Socket);
+            return;
+        }
+    } else if (Response.Action == TLoopbackAction::Respond) {
         if (Response.GeneratedSize) {
             SendAll(Socket, Response.Body);
             SendGenerated(Socket, BodySize - Response.Body.size() - Response.GeneratedTail.size());

@@ -61,6 +61,13 @@ struct TLoopbackResponse
     std::string RequireUser;
     std::string RequirePassword;
     static constexpr const char* ChallengeBody = "Authorization required";
+    // When not empty, the body is these pieces in order (Body is not sent), each sent on its own
+    // PieceDelay after the one before, the way a language model's answer streams in. Then, by
+    // Action: Respond closes, StallMidBody holds the connection (a stream that goes quiet),
+    // ResetBody resets it (a dropped connection). A client that closes its side meanwhile is
+    // counted (TLoopbackHttpServer::ClientCloses) and sent nothing more.
+    std::vector<std::string> Pieces;
+    std::chrono::milliseconds PieceDelay{0};
 
     static TLoopbackResponse Ok(std::string Body, bool SendContentLength = true);
     static TLoopbackResponse Redirect(std::string Location, int Status = 302);
@@ -75,6 +82,10 @@ struct TLoopbackResponse
     // A JSON answer of Size bytes with the short translation "Ciao" at "/t" and the pattern in a
     // member beside it: {"t":"Ciao","pad":"abc...z..."}.
     static TLoopbackResponse GeneratedJson(std::size_t Size);
+    // A streamed answer of ContentType, without Content-Length.
+    static TLoopbackResponse Streamed(std::vector<std::string> Pieces, std::chrono::milliseconds Delay,
+                                      const std::string& ContentType,
+                                      TLoopbackAction After = TLoopbackAction::Respond);
 };
 
 // One request as received.
@@ -95,7 +106,10 @@ struct TLoopbackRequest
 class TLoopbackHttpServer
 {
 public:
-    TLoopbackHttpServer();
+    TLoopbackHttpServer() : TLoopbackHttpServer(0) {}
+    // Listens on that port of 127.0.0.1 (0: an ephemeral one); throws std::runtime_error when it
+    // is taken.
+    explicit TLoopbackHttpServer(int Port);
     ~TLoopbackHttpServer();
     TLoopbackHttpServer(const TLoopbackHttpServer&) = delete;
     TLoopbackHttpServer& operator=(const TLoopbackHttpServer&) = delete;
@@ -119,6 +133,10 @@ public:
     // Closes every connection held by a stall now; a later stall holds its connection again.
     void ReleaseStalls();
 
+    // How many clients closed their side while a streamed answer (Pieces) was being sent or held.
+    std::size_t ClientCloses() const;
+    bool WaitForClientCloses(std::size_t Count, std::chrono::milliseconds Timeout);
+
     // A port on 127.0.0.1 with nothing listening on it (connections are refused).
     static int UnusedPort();
 
@@ -133,6 +151,11 @@ private:
     bool ReadRequest(int Socket, TLoopbackRequest& Request, bool& Garbled);
     TLoopbackResponse Lookup(const std::string& Target) const;
     void Hold();
+    // Sends a streamed answer's pieces and ends it as its Action says.
+    void SendPieces(int Socket, const TLoopbackResponse& Response);
+    // Waits For (or, with a zero For, until released or stopping), watching Socket; false when
+    // the client closed its side, which is then counted.
+    bool WatchClient(int Socket, std::chrono::milliseconds For);
     // Joins the connection threads that have ended; call with FLock held.
     void JoinFinishedConnections();
 
@@ -144,6 +167,7 @@ private:
     bool FStopping = false;
     unsigned FReleases = 0; // how many times ReleaseStalls ran
     std::size_t FStalled = 0;
+    std::size_t FClientCloses = 0;
     std::map<std::string, TLoopbackResponse> FResponses;
     std::vector<TLoopbackRequest> FRequests;
     std::vector<std::thread> FConnections;

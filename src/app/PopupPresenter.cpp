@@ -1,0 +1,109 @@
+#include "PopupPresenter.h"
+
+#include "AppTexts.h"
+#include "QtText.h"
+#include "JsonAnswer.h"
+#include "RequestComposition.h"
+#include "Speech.h"
+#include "TranslationRequests.h"
+#include "TranslatorSelection.h"
+
+#include <utility>
+
+TPopupPresenter::TPopupPresenter(QWidget& Owner, TTranslatorSelection& Selection, TTranslationRequests& Requests,
+                                 TSpeech& Speech, TGuardHook::TGuard Guard)
+    : FOwner(Owner), FSelection(Selection), FRequests(Requests), FSpeech(Speech), FGuard(std::move(Guard))
+{
+}
+
+std::unique_ptr<TResultPopup> TPopupPresenter::MakePopup()
+{
+    auto popup = std::make_unique<TResultPopup>(&FOwner);
+    popup->SetGuard(FGuard);
+    popup->OnReverse = [this] {
+        TDirectionChoice reversed;
+        reversed.Reverse = true;
+        Translate(Popup->Source().toUtf8().toStdString(), reversed);
+    };
+    popup->OnOpenInWindow = [this] {
+        if (OnOpenInWindow)
+            OnOpenInWindow(Popup->Source());
+    };
+    popup->OnSpeakSource = [this] { Speak(Popup->Source(), FPopupLanguages.From); };
+    popup->OnSpeakTranslation = [this] { Speak(Popup->Translation(), FPopupLanguages.To); };
+    popup->StopSpeaking = [this] { return FSpeech.Stop(); };
+    popup->GlobalCommands = GlobalCommands;
+    return popup;
+}
+
+void TPopupPresenter::Translate(const std::string& Text, const TDirectionChoice& Choice, const std::string& Note)
+{
+    const QString source = FromBytes(TrimControl(Text));
+    if (!FSelection.FTranslator) {
+        Popup->ShowAtPointer(source, QString(), QString::fromUtf8(NoServiceText));
+        return;
+    }
+    // "Translating..." first: a request that fails at once replaces it with its failure.
+    Popup->ShowTranslating(source, FromBytes(Footer(Choice.Reverse, Choice.Note)));
+    TRequestAsk ask = AskFor(Text, Choice, Note);
+    ask.Origin = TRequestOrigin::Popup;
+    FPopupLanguages = FRequests.Send(ask);
+}
+
+void TPopupPresenter::Say(const std::string& Message)
+{
+    Popup->ShowAtPointer(QString(), FromBytes(Footer(false)), FromBytes(Message));
+}
+
+bool TPopupPresenter::Shown()
+{
+    return Popup.Made() && Popup->isVisible();
+}
+
+void TPopupPresenter::Hide()
+{
+    if (Shown())
+        Popup->hide();
+}
+
+void TPopupPresenter::RequestAnswered(const TSentRequest& Request, const TAnswerAnalysis& Answer, const std::string&)
+{
+    // A pop-up the user closed meanwhile stays closed; the result is in the window all the same.
+    if (Request.Origin != TRequestOrigin::Popup || !Shown())
+        return;
+    if (Answer.Text.empty())
+        Popup->ShowMessage(QString::fromUtf8(NoTranslationText));
+    else
+        Popup->ShowTranslation(FromBytes(Answer.Text));
+}
+
+void TPopupPresenter::RequestFailed(const TSentRequest& Request, const std::string& Error, const std::string&)
+{
+    // The user of a desktop gesture is working in another program: the failure is said where the
+    // translation would have gone, and no box takes the focus away.
+    if (Request.Origin == TRequestOrigin::Window)
+        return;
+    if (Shown())
+        Popup->ShowMessage(FromBytes(Error));
+    else
+        Say(Error);
+}
+
+std::string TPopupPresenter::Footer(bool Reverse, const std::string& Detected) const
+{
+    const int pair = FSelection.popLanguages.CheckedIndex();
+    std::string footer = FSelection.SelectedTranslator();
+    // The way the text's language chose, where it chose one, in place of the current pair.
+    if (!Detected.empty())
+        return footer + " \xC2\xB7 " + Detected;
+    if (FSelection.popLanguages.IsValidIndex(pair))
+        footer += " \xC2\xB7 " + TTranslatorSelection::LabelOfCaption(FSelection.popLanguages.Caption(pair));
+    return Reverse ? footer + " (reversed)" : footer;
+}
+
+void TPopupPresenter::Speak(const QString& Text, const std::string& Language)
+{
+    const std::string said = FSpeech.Toggle(Text.toUtf8().toStdString(), Language);
+    if (!said.empty())
+        Popup->ShowNote(FromBytes(said));
+}

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "RequestListener.h"
+
+#include <cstddef>
+#include <functional>
+
+class TTrayIcon;
+
+// The tray icon's picture for what the program is doing: turning while any request (or a
+// screen reading) runs, then still, on the failure picture when the last thing to end failed.
+class TTrayActivity : public TRequestListener
+{
+public:
+    enum TState { Idle, Busy, Failed };
+
+    // Running tells how many requests are still to end.
+    TTrayActivity(TTrayIcon& Tray, std::function<std::size_t()> Running);
+
+    void Show(TState State);
+
+    void RequestSending(const TSentRequest&) override { Show(Busy); }
+    void RequestDone(const TSentRequest&, bool Answered) override;
+
+private:
+    TTrayIcon& FTray;
+    std::function<std::size_t()> FRunning;
+};
