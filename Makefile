@@ -9,6 +9,13 @@ CMAKE_FLAGS ?=
 # French-Spanish and Spanish-Portuguese. `make run` starts the engine; its tests start their own.
 APERTIUM_PACKAGES := apertium-apy apertium-eng-spa apertium-eng-cat apertium-fr-es apertium-es-pt
 
+# The dictionary server and the FreeDict dictionaries between the Apertium pairs' languages
+# (Debian 12 has none between Catalan and the others) and of English-German both ways. `make run` starts dictd; its tests
+# start their own, with databases made by dictfmt and dictzip.
+DICT_PACKAGES := dictd dictfmt dictzip dict-freedict-eng-deu dict-freedict-deu-eng dict-freedict-eng-spa \
+                 dict-freedict-spa-eng dict-freedict-eng-fra dict-freedict-fra-eng dict-freedict-eng-por \
+                 dict-freedict-por-eng dict-freedict-fra-spa dict-freedict-spa-por dict-freedict-por-spa
+
 PACKAGES := cmake g++ make pkg-config qt6-base-dev libgl-dev libcurl4-openssl-dev \
             libjpeg-dev libgif-dev nlohmann-json3-dev libgtest-dev libgmock-dev libbenchmark-dev \
             desktop-file-utils appstream dpkg-dev file \
@@ -19,7 +26,7 @@ PACKAGES := cmake g++ make pkg-config qt6-base-dev libgl-dev libcurl4-openssl-de
             qt6-wayland pipewire qt6-speech-dev qt6-declarative-dev qt6-speech-speechd-plugin \
             speech-dispatcher speech-dispatcher-espeak-ng at-spi2-core python3-pyatspi \
             libsqlite3-dev sqlite3 \
-            curl python3 $(APERTIUM_PACKAGES)
+            curl python3 $(APERTIUM_PACKAGES) $(DICT_PACKAGES)
 
 # Only the benchmarks compare against these; make test builds without them.
 BENCH_PACKAGES := libpugixml-dev libtinyxml2-dev curl python3
@@ -61,7 +68,8 @@ build: deps $(BUILD)/CMakeCache.txt
 	cmake --build $(BUILD) -j $(JOBS)
 
 # Starts the local Apertium engine unless one answers on 127.0.0.1:2737 already (and stops it
-# again afterwards), then Parlino in run/, whose config.xml is made on the first run.
+# again afterwards), the same for dictd on 127.0.0.1:2628, then Parlino in run/, whose
+# config.xml is made on the first run.
 run: build
 	@bash tools/run.sh ./$(BUILD)/parlino run
 

@@ -211,6 +211,17 @@ def main():
     grab, curl = t("BM_Grabber_ToFile"), t("BM_Curl_ToFile")
     row("Grabber 2 MB to file", ms(grab), "curl -s -o", ms(curl), over(grab, curl), "<= 3 x",
         lambda r: r <= 3.0)
+    dict_read, dict_scan = t("BM_ReadDictAnswer"), t("BM_ScanLines_SameBytes")
+    row("Reading a DICT answer, 24 entries, and laying it out", ms(dict_read), "memchr line scan",
+        ms(dict_scan), over(dict_read, dict_scan), "(reported)", None)
+    dict_grab, dict_curl = t("BM_Grabber_DictLookUp"), t("BM_Curl_DictLookUp")
+    if dict_grab is None or dict_curl is None:
+        row("Dictionary look-up through the grabber", ms(dict_grab), "curl dict://", ms(dict_curl), None,
+            "<= +5 ms", None)
+    else:
+        rows.append(("Dictionary look-up through the grabber", ms(dict_grab), "curl dict://", ms(dict_curl),
+                     f"{dict_grab - dict_curl:+.2f} ms", "<= +5 ms",
+                     "met" if dict_grab - dict_curl <= 5.0 else "NOT met"))
     stream, floor = t("BM_StreamReader_2000Chunks"), t("BM_JsonLinesParseOnly_2000Chunks")
     row("Stream reader, 2,000 chunks split anywhere", ms(stream), "JSON parse of each line", ms(floor),
         over(stream, floor), "<= 1.5 x", lambda r: r <= 1.5)

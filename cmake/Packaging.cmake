@@ -40,8 +40,11 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # In a Wayland session the selection of another program's window is read with wl-paste; the
 # native Wayland platform of Qt is for reading the screen through the portal. Speaking needs
 # speech-dispatcher, Qt's plugin for it and its offline voices (espeak-ng); without them the
-# speaking commands say why and all else works.
+# speaking commands say why and all else works. The dictionary service asks dictd, which Debian
+# runs as a system service on port 2628; each dictionary is a package of its own.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "ca-certificates, apertium-apy, apertium-eng-spa, tesseract-ocr-eng, \
-wl-clipboard, speech-dispatcher, speech-dispatcher-espeak-ng, qt6-speech-speechd-plugin")
-set(CPACK_DEBIAN_PACKAGE_SUGGESTS "tesseract-ocr-spa, tesseract-ocr-fra, tesseract-ocr-deu, tesseract-ocr-cat, tesseract-ocr-por, qt6-wayland")
+wl-clipboard, speech-dispatcher, speech-dispatcher-espeak-ng, qt6-speech-speechd-plugin, dictd")
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS "tesseract-ocr-spa, tesseract-ocr-fra, tesseract-ocr-deu, tesseract-ocr-cat, tesseract-ocr-por, qt6-wayland, \
+dict-freedict-eng-deu, dict-freedict-deu-eng, dict-freedict-eng-spa, dict-freedict-spa-eng, dict-freedict-eng-fra, \
+dict-freedict-fra-eng, dict-freedict-eng-por, dict-freedict-por-eng")
 include(CPack)

@@ -73,8 +73,8 @@ TCommandLine TCommandLine::Parse(const QStringList& Arguments)
                                      QStringLiteral("With --print: the service NAME instead of the current one."),
                                      QStringLiteral("NAME"));
     const QCommandLineOption pair(QStringLiteral("pair"),
-                                  QStringLiteral("With --print: the language pair CODE, as config.xml writes it, "
-                                                 "instead of the remembered one."),
+                                  QStringLiteral("With --print or --define: the language pair CODE, as config.xml "
+                                                 "writes it, instead of the remembered one."),
                                   QStringLiteral("CODE"));
     parser.addOptions({print, service, pair});
     const QCommandLineOption detect(QStringLiteral("detect"),
@@ -82,6 +82,12 @@ TCommandLine TCommandLine::Parse(const QStringList& Arguments)
                                                    "none): its code, its name and whether that is sure, without "
                                                    "a window."));
     parser.addOption(detect);
+    const QCommandLineOption define(QStringLiteral("define"),
+                                    QStringLiteral("Print the dictionary's entries for WORD (senses, pronunciation, "
+                                                   "examples) from the dictionary server on this computer, without "
+                                                   "a window."),
+                                    QStringLiteral("WORD"));
+    parser.addOption(define);
     const QCommandLineOption phrasebook(QStringLiteral("phrasebook"),
                                         QStringLiteral("Print the phrasebook's entries that hold every word of TEXT "
                                                        "(or a word beginning with it; accents do not count), newest "
@@ -170,6 +176,20 @@ TCommandLine TCommandLine::Parse(const QStringList& Arguments)
         line.Print.Pair = parser.value(pair).toStdString();
         for (const QString& word : parser.positionalArguments())
             line.Print.Texts.push_back(word.toStdString());
+        return line;
+    }
+    if (parser.isSet(define)) {
+        for (const QString& name : given)
+            if (!QStringList{"define", "pair"}.contains(name))
+                return UsageError(program, QStringLiteral("--define goes with --pair only."));
+        for (const QCommandLineOption* option : {&define, &pair})
+            if (parser.values(*option).size() > 1)
+                return UsageError(program, QStringLiteral("--%1 is given more than once.").arg(option->names().first()));
+        line.Mode = cmDefine;
+        line.Define.Pair = parser.value(pair).toStdString();
+        line.Define.Words.push_back(parser.value(define).toStdString());
+        for (const QString& word : parser.positionalArguments())
+            line.Define.Words.push_back(word.toStdString());
         return line;
     }
     if (parser.isSet(detect)) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DefineCommand.h"
 #include "PrintCommand.h"
 #include "SingleInstance.h"
 
@@ -18,6 +19,7 @@ struct TCommandLine
         cmCheckServices, // send a test text through every service of config.xml, without a window
         cmPrint,      // translate Print on the terminal, without a window
         cmDetect,     // tell the language of Texts on the terminal, without a window
+        cmDefine,     // print Define's dictionary entries on the terminal, without a window
         cmPhrasebook, // print the phrasebook's entries holding the words of Texts, without a window
         cmHistory,    // the same for the history kept across runs
         cmExportPhrasebook, // write the whole phrasebook to the file Text, without a window
@@ -33,6 +35,8 @@ struct TCommandLine
     TInstanceRequest Request{QString::fromLatin1(TSingleInstance::ShowRequest), QString()};
     // For cmPrint: the service, the pair and the text.
     TPrintRequest Print;
+    // For cmDefine: the word and the pair.
+    TDefineRequest Define;
     // For cmAddService: the model named by --model; empty for the first one the server lists.
     QString Model;
     // For cmDetect: the words of the text; none for standard input. For cmPhrasebook and

@@ -1,14 +1,20 @@
 #include "AboutForm.h"
 #include "AppTexts.h"
 #include "CommandLine.h"
+#include "ConfigKeys.h"
+#include "ConfigLookups.h"
+#include "DefineCommand.h"
 #include "DetectCommand.h"
+#include "DictLookup.h"
 #include "LanguageDetector.h"
 #include "PrintCommand.h"
 #include "QtPlatformChoice.h"
 #include "RemoteCommands.h"
 #include "ServiceCall.h"
+#include "ServiceCatalogue.h"
 #include "ServiceCheck.h"
 #include "ServiceCommand.h"
+#include "ServiceResources.h"
 #include "SingleInstance.h"
 #include "StartupProbe.h"
 #include "OwnFolder.h"
@@ -164,6 +170,16 @@ int main(int argc, char** argv)
     case TCommandLine::cmDetect: {
         TLanguageDetector detector;
         return DetectCommand(ConfigReadName, line.Texts, std::cin, std::cout, std::cerr, detector, UserLanguage());
+    }
+    case TCommandLine::cmDefine: {
+        // No window, no display, no lock, like --print.
+        TServiceCatalogue catalogue;
+        LoadServiceCatalogue(catalogue);
+        const TSimpleXmlElem* carried = nullptr;
+        for (const TServiceDefinition& service : catalogue.Services())
+            if (!carried && GetChildValue(&service.Translator(), KeyAnswer) == AnswerDict)
+                carried = &service.Translator();
+        return DefineCommand(ConfigReadName, line.Define, std::cout, std::cerr, TServiceCall(), carried);
     }
     case TCommandLine::cmPhrasebook:
     case TCommandLine::cmHistory: {

@@ -210,6 +210,9 @@ private:
     bool FHeadersComplete = false; // the latest request got its whole header block
     bool FProgressStarted = false; // OnProgress with Position 0 has been raised
     bool FIdleExpired = false;     // the idle time-out ended the transfer
+    // A DICT exchange: no headers, the server's status lines are part of the answer, which
+    // counts as begun once the request went out on a connection.
+    bool FRaw = false;
 };
 
 TMultiHttpThread::TMultiHttpThread(TMultiHttpGrabber& Grabber, int32_t UserData)
@@ -276,12 +279,16 @@ bool TMultiHttpThread::StoreBody(const char* Data, std::size_t Size)
 std::string TMultiHttpThread::Prepare()
 {
     std::string Rest = Request.Url;
-    bool Tls = false;
+    const char* Scheme = "http://";
     if (StartsWithNoCase(Rest, "http://")) {
         Rest.erase(0, 7);
     } else if (StartsWithNoCase(Rest, "https://")) {
         Rest.erase(0, 8);
-        Tls = true;
+        Scheme = "https://";
+    } else if (StartsWithNoCase(Rest, "dict://")) {
+        Rest.erase(0, 7);
+        Scheme = "dict://";
+        FRaw = true;
     }
     std::size_t Slash = Rest.find('/');
     std::string Host = Rest.substr(0, Slash);
@@ -290,7 +297,7 @@ std::string TMultiHttpThread::Prepare()
         return Curl().url_strerror(CURLUE_NO_HOST);
     if (!IsPlainHost(Host))
         return Curl().url_strerror(CURLUE_BAD_HOSTNAME);
-    std::string Address = (Tls ? "https://" : "http://") + Host + "/" + EncodeRequestTarget(Path);
+    std::string Address = Scheme + Host + "/" + EncodeRequestTarget(Path);
 
     CURLU* Parsed = Curl().url();
     if (!Parsed)
@@ -305,7 +312,8 @@ std::string TMultiHttpThread::Prepare()
         return Curl().easy_strerror(CURLE_FAILED_INIT);
     Curl().easy_setopt(FEasy, CURLOPT_URL, Address.c_str());
     Curl().easy_setopt(FEasy, CURLOPT_PATH_AS_IS, 1L);
-    Curl().easy_setopt(FEasy, CURLOPT_PROTOCOLS_STR, "http,https");
+    // A dict:// address stays one: no redirect leads from or to it.
+    Curl().easy_setopt(FEasy, CURLOPT_PROTOCOLS_STR, FRaw ? "dict" : "http,https");
     Curl().easy_setopt(FEasy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
     Curl().easy_setopt(FEasy, CURLOPT_NOSIGNAL, 1L);
     Curl().easy_setopt(FEasy, CURLOPT_HTTP_VERSION, (long)CURL_HTTP_VERSION_1_0);
@@ -568,7 +576,7 @@ void TMultiHttpThread::SocketOpening(const curl_sockaddr& Address)
 void TMultiHttpThread::RequestStarting()
 {
     Touch();
-    FHeadersComplete = false;
+    FHeadersComplete = FRaw;
     if (FRound.Connecting && !FRound.Connected) {
         FRound.Connected = true;
         PostEvent(&TMultiHttpGrabber::OnConnectedToServer);
@@ -737,7 +745,8 @@ int TMultiHttpThread::PrereqCallback(void* Ctx, char*, char*, int, int)
 int TMultiHttpThread::DebugCallback(CURL*, curl_infotype Type, char*, std::size_t Size, void* Ctx)
 {
     auto* Thread = static_cast<TMultiHttpThread*>(Ctx);
-    if (Type == CURLINFO_HEADER_OUT && !Guarded([&] { Thread->RequestSent(Size); }))
+    const bool RequestOut = Type == CURLINFO_HEADER_OUT || (Thread->FRaw && Type == CURLINFO_DATA_OUT);
+    if (RequestOut && !Guarded([&] { Thread->RequestSent(Size); }))
         Thread->Stopped = true;
     return 0;
 }

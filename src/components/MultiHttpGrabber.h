@@ -97,6 +97,9 @@ public:
     std::string Agent = "TMultiHttpGrabber Component";
     // "http://" (any case) is optional; "https://" (any case) fetches over TLS with the
     // certificate checked. An explicit port after the host is used; otherwise 80 (443 for TLS).
+    // "dict://HOST:PORT/d:WORD:DATABASE" (also /m:, /show:db) asks a DICT server: the body is
+    // the server's raw answer, status lines included; StatusCode stays 0, and a server that
+    // cannot be reached is "Unable to connect" as for HTTP.
     std::string Url;
     std::string Referer;
     std::string Password;

@@ -1,10 +1,13 @@
 #include "AnswerReading.h"
 
 #include "ConfigKeys.h"
+#include "DictLookup.h"
+#include "DictPage.h"
 #include "ConfigLookups.h"
 #include "HtmlParser.h"
 #include "JsonAnswer.h"
 #include "ResultExtraction.h"
+#include "ServiceRequest.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -12,6 +15,7 @@
 #include <fstream>
 #include <functional>
 #include <iconv.h>
+#include <iterator>
 #include <stdexcept>
 
 namespace
@@ -54,6 +58,24 @@ TAnswerAnalysis ReadPage(const TAnswerWay& Way, const std::function<void(THtmlPa
     return Analysis;
 }
 
+// The dict way: every entry that came whole is shown, also from an answer cut off after them.
+TAnswerAnalysis ReadDict(const TAnswerWay& Way, const std::string& Body)
+{
+    const TDictAnswer Answer = ReadDictAnswer(Body);
+    TAnswerAnalysis Analysis;
+    if (Answer.Entries.empty()) {
+        Analysis.Refused = true;
+        Analysis.Error = DictRefusalText(Answer, Way.DictWord, Way.DictDatabase);
+        return Analysis;
+    }
+    Analysis.KeyFound = true;
+    Analysis.Html = DictEntriesHtml(Answer.Entries);
+    Analysis.Text = DictEntriesText(Answer.Entries);
+    while (!Analysis.Text.empty() && Analysis.Text.back() == '\n')
+        Analysis.Text.pop_back();
+    return Analysis;
+}
+
 bool IsUtf8Name(std::string Charset)
 {
     Charset = UpperCaseAZ(Charset);
@@ -73,7 +95,16 @@ TAnswerWay AnswerWayOf(const TSimpleXmlElem* Translator)
     Way.TextIsHtml = GetChildValue(Translator, KeyTextFormat) == TextFormatHtml;
     Way.TranslationStart = GetChildValue(Translator, KeyTranslationStart);
     Way.TranslationEnd = GetChildValue(Translator, KeyTranslationEnd);
+    Way.Dict = GetChildValue(Translator, KeyAnswer) == AnswerDict;
     Way.Stream = StreamWayOf(GetChildValue(Translator, KeyAnswer));
+    return Way;
+}
+
+TAnswerWay AnswerWayOf(const TSimpleXmlElem* Translator, const TServiceRequest& Request)
+{
+    TAnswerWay Way = AnswerWayOf(Translator);
+    Way.DictWord = Request.DictWord;
+    Way.DictDatabase = Request.DictDatabase;
     return Way;
 }
 
@@ -85,6 +116,8 @@ TAnswerAnalysis ReadAnswerFile(const TAnswerWay& Way, const std::string& FileNam
         throw std::runtime_error("Cannot open file \"" + FileName + "\": " + std::strerror(errno));
     if (File.peek() == std::ifstream::traits_type::eof())
         return EmptyAnswer(StatusCode, ReasonPhrase);
+    if (Way.Dict)
+        return ReadDict(Way, std::string(std::istreambuf_iterator<char>(File), std::istreambuf_iterator<char>()));
     if (Way.Json)
         return FromJson(AnalyseJsonAnswer(File, Way.TranslationPath, Way.ErrorPath, Way.TextIsHtml, StatusCode,
                                           ReasonPhrase));
@@ -98,6 +131,8 @@ TAnswerAnalysis ReadAnswerBody(const TAnswerWay& Way, const std::string& Body, i
 {
     if (Body.empty())
         return EmptyAnswer(StatusCode, ReasonPhrase);
+    if (Way.Dict)
+        return ReadDict(Way, Body);
     if (Way.Json)
         return FromJson(
             AnalyseJsonAnswer(Body, Way.TranslationPath, Way.ErrorPath, Way.TextIsHtml, StatusCode, ReasonPhrase));

@@ -1,7 +1,7 @@
 #pragma once
 
 // Reading one service's answer: the page ways (the translation between the translator's markers,
-// or the hidden field "q") and the JSON way, with the service's charset applied once. The window
+// or the hidden field "q"), the JSON way and a dictionary server's entries (the dict way), with the service's charset applied once. The window
 // and the command line both read answers here, so that they agree on what is a translation and
 // what is a refusal.
 //
@@ -15,6 +15,7 @@
 #include <string>
 
 class TSimpleXmlElem;
+struct TServiceRequest;
 
 inline constexpr const char* EmptyAnswerText = "The service sent an empty answer.";
 
@@ -33,12 +34,20 @@ struct TAnswerWay
     // The page ways.
     std::string TranslationStart;
     std::string TranslationEnd;
+    // The dict way (<answer>dict</answer>): the raw DICT answer read into entries. The word and
+    // the database asked for name what is missing when there is no entry.
+    bool Dict = false;
+    std::string DictWord;
+    std::string DictDatabase;
     // A streamed answer (StreamReader.h): read piece by piece with TStreamReader(Stream,
     // TranslationPath) instead of whole.
     TStreamWay Stream = TStreamWay::None;
 };
 
 TAnswerWay AnswerWayOf(const TSimpleXmlElem* Translator);
+// The same with what the request itself asked for (the dict way's word and database): take this
+// one where the request is at hand.
+TAnswerWay AnswerWayOf(const TSimpleXmlElem* Translator, const TServiceRequest& Request);
 
 struct TAnswerAnalysis
 {
@@ -47,7 +56,8 @@ struct TAnswerAnalysis
     bool Refused = false;
     std::string Error;
     // The translation as the result page takes it (the window's FResult): a page's own bytes and
-    // references, or HTML text made from the JSON text. A page without the translator's markers
+    // references, HTML text made from the JSON text, or the dictionary's entries laid out
+    // (DictPage.h, whose cross references are "parlino-define:" links). A page without the translator's markers
     // gives the empty text and is no refusal.
     std::string Html;
     // The translation as plain UTF-8 text: the charset applied, references decoded.

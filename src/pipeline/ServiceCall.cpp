@@ -3,6 +3,7 @@
 #include "ConfigKeys.h"
 #include "ConfigLookups.h"
 #include "AnswerReading.h"
+#include "DictLookup.h"
 #include "JsonAnswer.h"
 #include "StreamReader.h"
 #include "MultiHttpGrabber.h"
@@ -79,8 +80,8 @@ TServiceCallResult TServiceCall::Run(const TSimpleXmlElem* Translator, const std
             Body.swap(Stream);
         };
         Grabber.OnEmptyAnswer = [&](TMultiHttpGrabber* Sender, int32_t, const std::string&) { TakeStatus(Sender); };
-        Grabber.OnError = [&](TMultiHttpGrabber*, int32_t, const std::string&, const std::string& Error) {
-            Result.Error = Error;
+        Grabber.OnError = [&](TMultiHttpGrabber*, int32_t, const std::string& Url, const std::string& Error) {
+            Result.Error = DictTransferError(Url, Error);
         };
         Grabber.Download(0);
         // Leaving the block aborts a download that is still running.
@@ -90,7 +91,7 @@ TServiceCallResult TServiceCall::Run(const TSimpleXmlElem* Translator, const std
     if (!Result.Error.empty())
         return Finish();
 
-    const TAnswerAnalysis Answer = ReadAnswerBody(AnswerWayOf(Translator), Body, StatusCode, ReasonPhrase);
+    const TAnswerAnalysis Answer = ReadAnswerBody(AnswerWayOf(Translator, Request), Body, StatusCode, ReasonPhrase);
     Result.Error = NoTranslationError(Answer, StatusCode, ReasonPhrase);
     Result.Ok = Result.Error.empty();
     Result.Html = Answer.Html;

@@ -2,6 +2,7 @@
 
 #include "ConfigKeys.h"
 #include "ConfigLookups.h"
+#include "DictLookup.h"
 #include "JsonBody.h"
 #include "Languages.h"
 #include "MultiHttpGrabber.h"
@@ -105,6 +106,14 @@ TServiceRequest ComposeServiceRequest(const TSimpleXmlElem* Translator, const st
     std::string ToCode = Codes.To;
     if (Reverse)
         std::swap(FromCode, ToCode);
+    if (GetChildValue(Translator, KeyAnswer) == AnswerDict) {
+        TServiceRequest Request;
+        // The look-up's text holds the conversion table's references, as the parameters do.
+        Request.DictWord = TrimControl(ConvertQuery(Text));
+        Request.DictDatabase = DictDatabaseOf(FromCode, ToCode);
+        Request.Url = DictDefineUrl(GetChildValue(Translator, KeyUrl), Request.DictWord, Request.DictDatabase);
+        return Request;
+    }
     // An encoded text goes as the user means it: the references of the conversion table (which
     // a look-up's text holds) become characters first, as they do in the described parameters.
     const bool Encode = GetChildValue(Translator, KeyEncodeQuery) == "1";

@@ -38,6 +38,10 @@ struct TServiceRequest
     std::vector<std::string> Headers;
     // The service's own User-Agent; empty keeps the program's.
     std::string Agent;
+    // A dictionary service's look-up (dict://HOST:PORT/d:WORD:DATABASE): the word and the
+    // database asked for, which its answer reading names when there is no entry.
+    std::string DictWord;
+    std::string DictDatabase;
 };
 
 // A translator element that cannot be used as it stands (a header line that is not one
@@ -51,7 +55,8 @@ public:
 // The text as a form value: UTF-8 bytes, all but letters, digits and "-._~" as %XX.
 std::string PercentEncode(const std::string& Text);
 
-// Composes the request of Translator for Text.
+// Composes the request of Translator for Text. A dictionary service (<answer>dict</answer>) asks
+// its server (the URL) to define Text, trimmed, in the database of the pair (DictLookup.h).
 //   Language: the pair code as the language menu shows it (upper-cased), for "[LANGUAGE]".
 //   Pair: the same pair as its value attribute writes it; split at the first character of lsep
 //         it gives "[FROM]" and "[TO]".

@@ -2,6 +2,7 @@
 
 #include "ConfigKeys.h"
 #include "ConfigLookups.h"
+#include "DictLookup.h"
 #include "PackageHint.h"
 #include "ProgressTexts.h"
 #include "RequestComposition.h"
@@ -84,7 +85,7 @@ TPairCodes TTranslationRequests::Send(const TRequestAsk& Ask)
     }
     // Everything reading the answer needs is copied now: the user may pick another service, or
     // remove this one, before the answer comes.
-    sent.Way = AnswerWayOf(translator);
+    sent.Way = AnswerWayOf(translator, request);
     sent.MissingPair = GetChildValue(translator, KeyMissingPair);
     sent.Package = PairPackage(translator, position);
     sent.Query = TrimControl(Ask.Text);
@@ -122,8 +123,8 @@ std::unique_ptr<TMultiHttpGrabber> TTranslationRequests::MakeGrabber()
         status(ProgressText(Position, TotalSize));
         Continue = true;
     };
-    grabber->OnError = [this](TMultiHttpGrabber*, int32_t UserData, const std::string&, const std::string& Error) {
-        FGuard([&] { Fail(FSentRequests.Take(UserData), Error); });
+    grabber->OnError = [this](TMultiHttpGrabber*, int32_t UserData, const std::string& Url, const std::string& Error) {
+        FGuard([&] { Fail(FSentRequests.Take(UserData), DictTransferError(Url, Error)); });
     };
     grabber->OnDoneFile = [this](TMultiHttpGrabber* Sender, int32_t UserData, const std::string& FileName, int32_t,
                                  const std::string&) {

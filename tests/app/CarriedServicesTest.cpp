@@ -1,5 +1,6 @@
 #include "ConfigKeys.h"
 #include "ConfigLookups.h"
+#include "DictLookup.h"
 #include "LoopbackHttpServer.h"
 #include "ServiceCall.h"
 #include "ServiceCatalogue.h"
@@ -74,6 +75,9 @@ TEST(CarriedServicesTest, EveryDefinitionFindsItsServicesTranslation)
     for (const TServiceDefinition& Service : Catalogue.Services()) {
         SCOPED_TRACE(Service.Name);
         const auto Fixture = Fixtures.find(Service.Name);
+        // A dictionary server speaks DICT, not HTTP: CarriedDictionaryTest asks a real one.
+        if (GetChildValue(&Service.Translator(), KeyAnswer) == AnswerDict)
+            continue;
         ASSERT_NE(Fixture, Fixtures.end()) << "a definition without a fixture here";
         TLoopbackHttpServer Server;
         TSimpleXmlElem& Translator = Service.Translator();

@@ -33,6 +33,10 @@ TEST(CommandLineTest, OptionsBecomeRequestsHelpVersionOrUsageErrors)
         {{"--print", "--service", "Echo", "x"}, TCommandLine::cmPrint, {}, {}, ""},
         {{"--service", "Echo"}, TCommandLine::cmUsageError, {}, {}, "--service goes with --print only"},
         {{"--print", "--translate-selection"}, TCommandLine::cmUsageError, {}, {}, "--print goes with --service and --pair only"},
+        {{"--define", "house", "--pair", "eng|deu"}, TCommandLine::cmDefine, {}, {}, ""},
+        {{"--define", "house", "--show"}, TCommandLine::cmUsageError, {}, {}, "--define goes with --pair only"},
+        {{"--define"}, TCommandLine::cmUsageError, {}, {}, "Missing value after '--define'"},
+        {{"--help"}, TCommandLine::cmHelp, {}, {}, "--define <WORD>"},
         {{"--bogus"}, TCommandLine::cmUsageError, {}, {}, "Unknown option 'bogus'"},
         {{"--translate"}, TCommandLine::cmUsageError, {}, {}, "Missing value after '--translate'"},
         {{"Guten Tag"}, TCommandLine::cmUsageError, {}, {}, "Unexpected argument 'Guten Tag'"},
@@ -75,4 +79,12 @@ TEST(CommandLineTest, OptionsBecomeRequestsHelpVersionOrUsageErrors)
             EXPECT_EQ(line.Model, c.Arguments.contains("--model") ? "llama3.2" : "");
         }
     }
+}
+
+TEST(CommandLineTest, DefineTakesTheWordsAndThePair)
+{
+    const TCommandLine line = TCommandLine::Parse({"parlino", "--define", "open", "house", "--pair", "eng|deu"});
+    ASSERT_EQ(line.Mode, TCommandLine::cmDefine);
+    EXPECT_EQ(line.Define.Words, (std::vector<std::string>{"open", "house"}));
+    EXPECT_EQ(line.Define.Pair, "eng|deu");
 }

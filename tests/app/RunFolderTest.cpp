@@ -1,5 +1,6 @@
 #include "ConfigLookups.h"
 #include "DefaultConfig.h"
+#include "DictServer.h"
 #include "LoopbackHttpServer.h"
 #include "ServiceCatalogue.h"
 #include "ServiceEdits.h"
@@ -26,7 +27,7 @@ int PrepareRunFolder(const std::string& Folder)
 
 } // namespace
 
-TEST(RunFolder, FirstRunWritesTheDefaultWithApertiumCurrentAndLaterRunsKeepTheFile)
+TEST(RunFolder, FirstRunWritesTheDefaultWithTheDictionaryAndApertiumCurrentAndLaterRunsKeepTheFile)
 {
     TTempDir work;
     const std::string folder = work.File("run");
@@ -36,6 +37,7 @@ TEST(RunFolder, FirstRunWritesTheDefaultWithApertiumCurrentAndLaterRunsKeepTheFi
     LoadServiceCatalogue(catalogue);
     TSimpleXml expected;
     expected.LoadFromString(DefaultConfigText);
+    AddService(expected, *catalogue.Find("Dictionary on this computer (dictd)"), std::string());
     AddService(expected, *catalogue.Find("Apertium"), std::string());
     const std::string written = ReadFileBytes(folder + "/config.xml");
     EXPECT_EQ(written, expected.SaveToString());
@@ -61,20 +63,33 @@ TEST(RunFolder, RunUsesAnEngineThatAnswersAndRefusesAPortHeldByAnotherProgram)
     {
         const char* Name;
         std::string ListPairs;
+        // The dictionary port is the loopback HTTP server's, else a dictd's of the test's own.
+        bool DictPortHeld;
         bool Starts;
         std::string Says;
     };
+    const std::string Engine = "{\"responseData\": [], \"responseDetails\": null, \"responseStatus\": 200}";
     const TCase cases[] = {
-        {"the engine", "{\"responseData\": [], \"responseDetails\": null, \"responseStatus\": 200}", true,
-         "Using the Apertium engine that already answers on 127.0.0.1:"},
-        {"another program", "<html><body>Welcome</body></html>", false, "Another program holds 127.0.0.1:"},
+        {"the engine", Engine, false, true, "Using the Apertium engine that already answers on 127.0.0.1:"},
+        {"another program", "<html><body>Welcome</body></html>", false, false, "Another program holds 127.0.0.1:"},
+        {"another program on the dictionary port", Engine, true, false, "Another program holds 127.0.0.1:"},
     };
+    TDictServer dictd;
+    std::string dictdError;
+    const bool dictdRuns = TDictServer::Installed();
+    if (dictdRuns) {
+        ASSERT_TRUE(dictd.Start({{"fd-eng-deu", "_____\n\nhouse\nhouse\nHaus\n"}}, false, dictdError)) << dictdError;
+    }
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
         TTempDir work;
         TLoopbackHttpServer server;
         server.SetResponse("/listPairs", TLoopbackResponse::Ok(c.ListPairs));
-        const std::string port = server.Url("").substr(std::string("http://127.0.0.1:").size());
+        const std::string httpPort = server.Url("").substr(std::string("http://127.0.0.1:").size());
+        // Without dictd installed, the script says so and starts Parlino without it; port 9 takes
+        // no connection here.
+        const std::string dictPort = c.DictPortHeld ? httpPort : dictdRuns ? std::to_string(dictd.Port()) : "9";
+        const std::string port = c.DictPortHeld ? dictPort : httpPort;
         // A stand-in for the program, which only shows that it was started; config.xml is there
         // already, so the folder set-up does not run it.
         const std::string program = work.File("program");
@@ -84,13 +99,18 @@ TEST(RunFolder, RunUsesAnEngineThatAnswersAndRefusesAPortHeldByAnotherProgram)
         std::filesystem::create_directory(folder);
         WriteFileBytes(folder + "/config.xml", "<translators/>");
 
-        const std::string command = "DISPLAY=:99 PARLINO_APERTIUM_PORT=" + port + " bash '" + PARLINO_SOURCE_DIR +
+        const std::string command = "DISPLAY=:99 PARLINO_APERTIUM_PORT=" + httpPort + " PARLINO_DICT_PORT=" + dictPort +
+                                    " bash '" + PARLINO_SOURCE_DIR +
                                     "/tools/run.sh' '" + program + "' '" + folder + "' > '" + work.File("said") + "' 2>&1";
         const int status = std::system(command.c_str());
         const std::string said = ReadFileBytes(work.File("said"));
         EXPECT_EQ(status == 0, c.Starts) << said;
         EXPECT_NE(said.find(c.Says + port), std::string::npos) << said;
         EXPECT_EQ(FileExists(folder + "/started"), c.Starts);
+        if (c.Starts && dictdRuns) {
+            EXPECT_NE(said.find("Using the dictionary server that already answers on 127.0.0.1:" + dictPort), std::string::npos)
+                << said;
+        }
     }
 }
 

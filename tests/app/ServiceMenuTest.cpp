@@ -64,6 +64,7 @@ std::vector<std::string> NamesOnDisk()
 
 const std::vector<std::string> CatalogueNames = {"Apertium",
                                                   "DeepL API Free",
+                                                  "Dictionary on this computer (dictd)",
                                                   "Google (unofficial)",
                                                   "LibreTranslate",
                                                   "Lingva",
@@ -93,14 +94,14 @@ TEST(ServiceDefinitions, EveryCarriedDefinitionIsACompleteTranslatorElement)
             EXPECT_FALSE(GetChildValue(t, key).empty()) << key;
         EXPECT_EQ(GetChildValue(t, "SELLANG"), "0");
         EXPECT_EQ(GetChildValue(t, "SELECTED"), "0");
+        // A dictionary sends a DICT command and a model a JSON body, not a composed query; only a
+        // JSON answer read whole needs a query syntax and a path into the answer.
         const std::string answer = GetChildValue(t, "ANSWER");
-        if (FindChild(t, "BODY")) {
-            // A language model: a JSON body, its answer streamed.
-            EXPECT_TRUE(answer == "event-stream" || answer == "json-lines") << answer;
-        } else {
+        EXPECT_TRUE(answer == "json" || answer == "dict" || answer == "json-lines" || answer == "event-stream")
+            << answer;
+        if (answer == "json") {
             EXPECT_FALSE(GetChildValue(t, "TRANSLATIONPATH").empty());
             EXPECT_NE(FindChild(t, "SYNTAX"), nullptr);
-            EXPECT_EQ(answer, "json");
             EXPECT_EQ(GetChildValue(t, "TRANSLATIONPATH")[0], '/');
             EXPECT_EQ(GetChildValue(t, "ENCODEQUERY"), "1") << "typed text must arrive as typed";
         }
@@ -227,9 +228,9 @@ TEST_F(ServiceMenuTest, AddedAndRemovedServicesAreWhatTheNextStartFinds)
     defaults.LoadFromString(DefaultConfigText);
     EXPECT_EQ(Translator(again.XML, "Google")->SaveToString(), Translator(defaults, "Google")->SaveToString());
     EXPECT_EQ(Names(again.popAddService->actions()),
-              (std::vector<std::string>{"Google (unofficial)", "LibreTranslate", "Lingva",
-                                        "llama.cpp server on this computer", "LM Studio on this computer", "MyMemory",
-                                        "Ollama on this computer", "OpenAI-compatible service"}));
+              (std::vector<std::string>{"Dictionary on this computer (dictd)", "Google (unofficial)", "LibreTranslate",
+                                        "Lingva", "llama.cpp server on this computer", "LM Studio on this computer",
+                                        "MyMemory", "Ollama on this computer", "OpenAI-compatible service"}));
 }
 
 TEST_F(ServiceMenuTest, RemovingTheLastServiceLeavesNoneCurrentAndTheCatalogueOpen)

@@ -1,6 +1,7 @@
 #include "MultiHttpGrabber.h"
 
 #include "FileSizeLimit.h"
+#include "DictServer.h"
 #include "LoopbackHttpServer.h"
 #include "ProcessProbe.h"
 #include "PumpDispatcher.h"
@@ -759,4 +760,39 @@ TEST_F(GrabberFaultTest, SixtyFiveMebibyteAnswerIsCutOffAtTheDefaultLimit)
     EXPECT_EQ(End(), "error The answer is larger than 64 MiB; it was cut off.");
     EXPECT_FALSE(FileExists("lastquery1.html"));
     ExpectNothingLeftRunning();
+}
+
+// A dict:// address asks a DICT server (a real dictd started here): the body is the server's raw
+// answer, status lines and all. A server that is not there is the usual connect error, and an
+// HTTP answer cannot redirect a request to a dict:// address.
+TEST_F(GrabberTest, AsksADictServerButFollowsNoRedirectToOne)
+{
+    if (!TDictServer::Installed())
+        GTEST_SKIP() << "dictd is not installed (make deps)";
+    TDictServer Dictd;
+    std::string Error;
+    ASSERT_TRUE(Dictd.Start({{"fd-eng-deu", "_____\n\nhouse\nhouse\nHaus <neut>\n"}}, false, Error)) << Error;
+    Grabber->OutputMode = omStream;
+    Start(Dictd.Address() + "/d:house:fd-eng-deu");
+    RunToEnd();
+    ASSERT_EQ(Contents.size(), 1u) << ::testing::PrintToString(Log);
+    EXPECT_EQ(Contents[0].compare(0, 4, "220 "), 0) << Contents[0];
+    EXPECT_NE(Contents[0].find("\r\n151 \"house\" fd-eng-deu \"fd-eng-deu\"\r\nhouse\r\nHaus <neut>\r\n.\r\n250 ok"),
+              std::string::npos)
+        << Contents[0];
+    EXPECT_THAT(Only("error"), ElementsAre());
+    EXPECT_THAT(Only("sent"), ElementsAre("sent"));
+
+    Log.clear();
+    Contents.clear();
+    Server.SetResponse("/to-dict", TLoopbackResponse::Redirect(Dictd.Address() + "/d:house:fd-eng-deu"));
+    Start(Server.Url("/to-dict"));
+    RunToEnd();
+    EXPECT_THAT(Only("error"), ElementsAre("error Unable to connect"));
+    EXPECT_TRUE(Contents.empty());
+
+    Log.clear();
+    Start("dict://127.0.0.1:" + std::to_string(TLoopbackHttpServer::UnusedPort()) + "/d:house:fd-eng-deu");
+    RunToEnd();
+    EXPECT_THAT(Only("error"), ElementsAre("error Unable to connect"));
 }
