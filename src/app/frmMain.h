@@ -18,26 +18,11 @@
 #include <string>
 #include <vector>
 
-class QAction;
-class QFrame;
-class QLabel;
-class QMenu;
-class QPlainTextEdit;
-class QStatusBar;
-class QTextBrowser;
-class QToolBar;
-class QToolButton;
-class TDialogs;
-class TMessageBoxDialogs;
-class TTrayIcon;
-class TFormMagnet;
-class TFormPlace;
-class TBannerLoader;
-class TaboutForm;
-class TGlobalShortcuts;
-class TDesktopGestures;
-class TPopupPresenter;
-class TTrayActivity;
+class QAction; class QFrame; class QLabel; class QMenu; class QPlainTextEdit; class QStatusBar;
+class QTextBrowser; class QToolBar; class QToolButton;
+class TDialogs; class TMessageBoxDialogs; class TTrayIcon; class TFormMagnet; class TFormPlace;
+class TBannerLoader; class TaboutForm; class TGlobalShortcuts;
+class TDesktopGestures; class TPopupPresenter; class TTrayActivity;
 
 // The main window: owns every component and all program state, and wires events to the layers
 // that hold the logic: a request's life to Requests, the pop-up to Presenter, the desktop
