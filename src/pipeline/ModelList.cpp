@@ -2,7 +2,7 @@
 
 #include "JsonAnswer.h"
 #include "MultiHttpGrabber.h"
-#include "PumpDispatcher.h"
+#include "WholeFetch.h"
 
 #include <nlohmann/json.hpp>
 
@@ -41,32 +41,18 @@ std::string NothingAnswersText(const std::string& Url, const std::string& Server
 TModelListing FetchModelNames(const std::string& Url, int32_t ConnectTimeout, int32_t IdleTimeout)
 {
     TModelListing Listing;
-    std::string Body;
-    int Status = 0;
-    std::string Reason;
-    auto Dispatcher = std::make_shared<TPumpDispatcher>();
-    TMultiHttpGrabber Grabber(Dispatcher);
-    Grabber.Url = Url;
-    Grabber.Agent = "Parlino";
-    Grabber.ConnectTimeout = ConnectTimeout;
-    Grabber.IdleTimeout = IdleTimeout;
-    const auto TakeStatus = [&](TMultiHttpGrabber* Sender) {
-        Listing.Answered = true;
-        Status = Sender->CurrentRequest()->StatusCode;
-        Reason = Sender->CurrentRequest()->ReasonPhrase;
-    };
-    Grabber.OnDoneStream = [&](TMultiHttpGrabber* Sender, int32_t, std::string& Stream, int32_t, const std::string&) {
-        TakeStatus(Sender);
-        Body.swap(Stream);
-    };
-    Grabber.OnEmptyAnswer = [&](TMultiHttpGrabber* Sender, int32_t, const std::string&) { TakeStatus(Sender); };
-    Grabber.OnError = [&](TMultiHttpGrabber* Sender, int32_t, const std::string&, const std::string& Error) {
-        Listing.Answered = Sender->CurrentRequest() && Sender->CurrentRequest()->StatusCode != 0;
-        Listing.Error = Error;
-    };
-    Grabber.Download(0);
-    Dispatcher->PumpUntil([&] { return !Grabber.Working(); },
-                          std::chrono::milliseconds(int64_t(ConnectTimeout) + IdleTimeout + 1000));
+    const TWholeAnswer Answer = FetchWhole(
+        [&](TMultiHttpGrabber& Grabber) {
+            Grabber.Url = Url;
+            Grabber.Agent = "Parlino";
+        },
+        ConnectTimeout, IdleTimeout, ConnectTimeout + IdleTimeout + 1000);
+    // A server that sent its headers answered, whatever came of the body.
+    Listing.Answered = Answer.StatusCode != 0;
+    Listing.Error = Answer.Error;
+    const std::string& Body = Answer.Body;
+    const int Status = Answer.StatusCode;
+    const std::string& Reason = Answer.ReasonPhrase;
     if (!Listing.Error.empty())
         return Listing;
     Listing.Names = ParseModelNames(Body);

@@ -10,6 +10,7 @@
 #include "PumpDispatcher.h"
 #include "SimpleXml.h"
 #include "TranslatorSelection.h"
+#include "WholeFetch.h"
 
 #include <chrono>
 #include <utility>
@@ -61,38 +62,18 @@ TServiceCallResult TServiceCall::Run(const TSimpleXmlElem* Translator, const std
         return Finish();
     }
 
-    std::string Body;
-    int StatusCode = 0;
-    std::string ReasonPhrase;
-    {
-        auto Dispatcher = std::make_shared<TPumpDispatcher>();
-        TMultiHttpGrabber Grabber(Dispatcher);
-        Grabber.OutputMode = omStream;
-        Grabber.ConnectTimeout = ConnectTimeout;
-        Grabber.IdleTimeout = IdleTimeout;
-        ApplyServiceRequest(Grabber, Request, DefaultAgent);
-        const auto TakeStatus = [&](TMultiHttpGrabber* Sender) {
-            StatusCode = Sender->CurrentRequest()->StatusCode;
-            ReasonPhrase = Sender->CurrentRequest()->ReasonPhrase;
-        };
-        Grabber.OnDoneStream = [&](TMultiHttpGrabber* Sender, int32_t, std::string& Stream, int32_t, const std::string&) {
-            TakeStatus(Sender);
-            Body.swap(Stream);
-        };
-        Grabber.OnEmptyAnswer = [&](TMultiHttpGrabber* Sender, int32_t, const std::string&) { TakeStatus(Sender); };
-        Grabber.OnError = [&](TMultiHttpGrabber*, int32_t, const std::string& Url, const std::string& Error) {
-            Result.Error = DictTransferError(Url, Error);
-        };
-        Grabber.Download(0);
-        // Leaving the block aborts a download that is still running.
-        if (!Dispatcher->PumpUntil([&] { return !Grabber.Working(); }, std::chrono::milliseconds(TotalTimeout)))
-            Result.Error = "No whole answer within " + std::to_string(TotalTimeout) + " ms.";
-    }
+    const TWholeAnswer Whole = FetchWhole(
+        [&](TMultiHttpGrabber& Grabber) { ApplyServiceRequest(Grabber, Request, DefaultAgent); }, ConnectTimeout,
+        IdleTimeout, TotalTimeout);
+    if (Whole.TimedOut)
+        Result.Error = "No whole answer within " + std::to_string(TotalTimeout) + " ms.";
+    else if (!Whole.Error.empty())
+        Result.Error = DictTransferError(Request.Url, Whole.Error);
     if (!Result.Error.empty())
         return Finish();
 
-    const TAnswerAnalysis Answer = ReadAnswerBody(AnswerWayOf(Translator, Request), Body, StatusCode, ReasonPhrase);
-    Result.Error = NoTranslationError(Answer, StatusCode, ReasonPhrase);
+    const TAnswerAnalysis Answer = ReadAnswerBody(AnswerWayOf(Translator, Request), Whole.Body, Whole.StatusCode, Whole.ReasonPhrase);
+    Result.Error = NoTranslationError(Answer, Whole.StatusCode, Whole.ReasonPhrase);
     Result.Ok = Result.Error.empty();
     Result.Html = Answer.Html;
     Result.Text = Answer.Text;
