@@ -116,8 +116,8 @@ TEST_F(PhrasebookSideTest, TheHistoryReachesTheDiskOnlyWhenKept)
     for (const bool keep : {false, true}) {
         SCOPED_TRACE(keep ? "kept" : "not kept");
         std::filesystem::remove(PhrasebookFileName);
-        Settings->WriteSettingsFile("Halvark", "Parlino",
-                                    std::string("[General]\nAskStartup=0\nKeepHistory=") + (keep ? "1" : "0") + "\n");
+        // Off unless asked for.
+        Settings->WriteSettingsFile("Halvark", "Parlino", keep ? "[General]\nAskStartup=0\nKeepHistory=1\n" : "[General]\nAskStartup=0\n");
         TfrmMain& w = StartActive();
         ASSERT_TRUE(Translate(w, "cat"));
         ASSERT_TRUE(Translate(w, "Good morning"));
