@@ -12,6 +12,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QTest>
+#include <QTextBrowser>
 
 #include <filesystem>
 
@@ -81,8 +82,8 @@ TEST_F(PhrasebookSideTest, CtrlSSavesTheNewestTranslationAndTheNextRunFindsIt)
     const TPhrasebookEntry& saved = book.Shown()[0];
     EXPECT_EQ(saved.Source, "Good morning");
     EXPECT_EQ(saved.Translation, "Guten Morgen");
-    EXPECT_EQ(saved.SourceLanguage, "EN");
-    EXPECT_EQ(saved.TargetLanguage, "DE");
+    EXPECT_EQ(saved.SourceLanguage, "en");
+    EXPECT_EQ(saved.TargetLanguage, "de");
     EXPECT_EQ(saved.Service, "Loop");
 
     // Found by a word's beginning; Enter in the search field shows it in the main window.
@@ -90,6 +91,7 @@ TEST_F(PhrasebookSideTest, CtrlSSavesTheNewestTranslationAndTheNextRunFindsIt)
     ASSERT_NE(search, nullptr);
     search->setText("morg");
     ASSERT_EQ(book.Shown().size(), 1u);
+    QApplication::setActiveWindow(&book);
     QTest::keyClick(search, Qt::Key_Return);
     EXPECT_EQ(w.memText->toPlainText().toStdString(), "Good morning");
     EXPECT_TRUE(QTest::qWaitFor([&] { return w.DefaultWWW->toPlainText().contains("Guten Morgen"); }, 5000))

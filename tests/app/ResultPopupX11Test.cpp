@@ -350,7 +350,7 @@ TEST_F(ResultPopupX11Test, TheStarSavesWhatThePopUpShows)
     ASSERT_TRUE(RunEventsUntil([&] { return popup.Saved(); }, 5000));
     EXPECT_TRUE(popup.isVisible()) << "saving leaves the pop-up up";
     EXPECT_FALSE(popup.btnSave->isEnabled());
-    EXPECT_EQ(popup.lblFooter->text().toStdString(), "Saved to the phrasebook.");
+    EXPECT_EQ(popup.lblFooter->toolTip().toStdString(), "Saved to the phrasebook.");
     const std::vector<TPhrasebookEntry> found = TPhrasebook().Search(TEntryKind::Phrasebook, "morgen");
     ASSERT_EQ(found.size(), 1u);
     EXPECT_EQ(found[0].Source, "Guten Morgen");
