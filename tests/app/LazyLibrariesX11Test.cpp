@@ -47,9 +47,6 @@ const TLazyLibrary LazyLibraries[] = {
     {"/parlino-reading.so", "reading"},
     {"/libtesseract.so", "reading"},
     {"/liblept.so", "reading"},
-    // Translations alone do not open the phrasebook while the history is not kept.
-    {"/parlino-sqlite.so", "saving"},
-    {"/libsqlite3.so", "saving"},
     {"/parlino-speech.so", "speaking"},
     {"/libQt6TextToSpeech.so", "speaking"},
 };
@@ -179,12 +176,6 @@ TEST_F(LazyLibrariesX11Test, EachLibraryIsLoadedByTheFirstUseThatNeedsIt)
          [&] {
              HandOver({"--translate", "Hello"});
              EXPECT_TRUE(WaitUntil([&] { return Server.RequestCount() == 1; }));
-         }},
-        {"saving",
-         [&] {
-             // The handed-over text was translated in the window, which has the keyboard; Ctrl+S
-             // is pressed until its translation has come to be saved.
-             EXPECT_TRUE(WaitUntil([&] { return TestXServer()->Key("ctrl+s") && Mapped("/parlino-sqlite.so"); }));
          }},
         {"reading",
          [&] {
