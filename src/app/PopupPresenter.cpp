@@ -31,6 +31,10 @@ std::unique_ptr<TResultPopup> TPopupPresenter::MakePopup()
     };
     popup->OnSpeakSource = [this] { Speak(Popup->Source(), FPopupLanguages.From); };
     popup->OnSpeakTranslation = [this] { Speak(Popup->Translation(), FPopupLanguages.To); };
+    popup->OnSave = [this] {
+        if (OnSave)
+            OnSave();
+    };
     popup->StopSpeaking = [this] { return FSpeech.Stop(); };
     popup->GlobalCommands = GlobalCommands;
     return popup;
@@ -47,6 +51,7 @@ void TPopupPresenter::Translate(const std::string& Text, const TDirectionChoice&
     Popup->ShowTranslating(source, FromBytes(Footer(Choice.Reverse, Choice.Note)));
     TRequestAsk ask = AskFor(Text, Choice, Note);
     ask.Origin = TRequestOrigin::Popup;
+    FPopupService = FSelection.SelectedTranslator();
     FPopupLanguages = FRequests.Send(ask);
 }
 

@@ -33,6 +33,9 @@ public:
     std::vector<QAction*> GlobalCommands;
     // "Open in window": the source goes to the window's input field.
     std::function<void(const QString& Source)> OnOpenInWindow;
+    // The star: the pop-up's text and translation go to the phrasebook (Popup, FPopupLanguages,
+    // FPopupService tell what).
+    std::function<void()> OnSave;
 
     // Shows the pop-up for Text and sends it the way Choice says; Note joins the choice's own in
     // the status line once the translation is done.
@@ -49,6 +52,8 @@ public:
     TMadeOnFirstUse<TResultPopup> Popup{[this] { return MakePopup(); }};
     // The languages of the pop-up's text and translation, for its speak buttons.
     TPairCodes FPopupLanguages;
+    // The service the pop-up's text was sent to.
+    std::string FPopupService;
 
 private:
     std::unique_ptr<TResultPopup> MakePopup();

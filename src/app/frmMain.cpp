@@ -10,8 +10,8 @@
 #include "GlobalKeyBindings.h"
 #include "GlobalShortcuts.h"
 #include "JsonAnswer.h"
-#include "MemoryHistory.h"
 #include "MessageBoxDialogs.h"
+#include "PhrasebookSide.h"
 #include "PopupPresenter.h"
 #include "ProgressTexts.h"
 #include "QtDispatcher.h"
@@ -64,8 +64,9 @@ TfrmMain::TfrmMain(TDialogs* Dialogs, QWidget* Parent)
       FOwnDialogs(Dialogs ? nullptr : std::make_unique<TMessageBoxDialogs>(this)),
       FDialogs(Dialogs ? *Dialogs : *FOwnDialogs),
       FGuard(FDialogs),
+      Phrasebook(std::make_unique<TPhrasebookSide>(*this, FDialogs)),
       Requests(Selection, AnswerFileName, [] { return std::make_shared<TQtDispatcher>(); }, GuardHook(),
-               std::make_unique<TMemoryHistory>())
+               Phrasebook->TakeHistory())
 {
     CreateImages();
     CreateActions();
@@ -145,6 +146,7 @@ void TfrmMain::WireRequests()
     Requests.Listen(*Presenter);
     Requests.Listen(*Gestures);
     Requests.Listen(*this);
+    Phrasebook->Wire();
 }
 
 void TfrmMain::BindGlobalKeys()

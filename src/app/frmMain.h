@@ -23,6 +23,7 @@ class QTextBrowser; class QToolBar; class QToolButton;
 class TDialogs; class TMessageBoxDialogs; class TTrayIcon; class TFormMagnet; class TFormPlace;
 class TBannerLoader; class TaboutForm; class TGlobalShortcuts;
 class TDesktopGestures; class TPopupPresenter; class TTrayActivity;
+class TPhrasebookSide;
 
 // The main window: owns every component and all program state, and wires events to the layers
 // that hold the logic: a request's life to Requests, the pop-up to Presenter, the desktop
@@ -115,6 +116,8 @@ public:
     TGlobalShortcuts* GlobalKeys = nullptr;
     // Reading text aloud; the speech engine loads at the first command.
     TSpeech Speech;
+    // Save to Phrasebook, the Phrasebook window, the kept history; before Requests, which takes it.
+    std::unique_ptr<TPhrasebookSide> Phrasebook;
     // Every request's life, the history and the newest result (FQuery, FResult, FHistory).
     TTranslationRequests Requests;
     // The tray's picture: busy, idle, failed.

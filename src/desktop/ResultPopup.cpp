@@ -22,6 +22,8 @@
 namespace {
 
 constexpr const char* TranslatingText = "Translating...";
+constexpr const char16_t* StarText = u"\u2606";
+constexpr const char16_t* SavedStarText = u"\u2605";
 
 QToolButton* MakeButton(QWidget* Parent, const QString& Caption, const QString& Tip)
 {
@@ -76,6 +78,8 @@ TResultPopup::TResultPopup(QWidget* Parent)
 
     btnSpeakSource = MakeSpeakButton(this, QStringLiteral("Speak Text"));
     btnSpeakTranslation = MakeSpeakButton(this, QStringLiteral("Speak Translation"));
+    btnSave = MakeButton(this, QString::fromUtf16(StarText), QStringLiteral("Save to Phrasebook (Ctrl+S)"));
+    btnSave->setAccessibleName(QStringLiteral("Save to Phrasebook"));
     btnCopy = MakeButton(this, QStringLiteral("Copy"), QStringLiteral("Copy the translation (Ctrl+C)"));
     btnReverse = MakeButton(this, QStringLiteral("Reverse"), QStringLiteral("Translate the text the other way"));
     btnOpen = MakeButton(this, QStringLiteral("Open in window"), QStringLiteral("Show it in the main window (Enter)"));
@@ -83,7 +87,7 @@ TResultPopup::TResultPopup(QWidget* Parent)
     connect(btnCopy, &QToolButton::clicked, this, [this] { Run([this] { CopyTranslation(); }); });
     // The owner's commands, read when clicked: the owner may set them after the pop-up is made.
     for (const auto& [button, command] : {std::pair{btnReverse, &OnReverse}, std::pair{btnSpeakSource, &OnSpeakSource},
-                                          std::pair{btnSpeakTranslation, &OnSpeakTranslation}})
+                                          std::pair{btnSpeakTranslation, &OnSpeakTranslation}, std::pair{btnSave, &OnSave}})
         connect(button, &QToolButton::clicked, this, [this, command = command] {
             Run([command] {
                 if (*command)
@@ -129,7 +133,7 @@ TResultPopup::TResultPopup(QWidget* Parent)
 
 std::vector<QToolButton*> TResultPopup::FooterButtons() const
 {
-    return {btnSpeakTranslation, btnCopy, btnReverse, btnOpen, btnClose};
+    return {btnSpeakTranslation, btnSave, btnCopy, btnReverse, btnOpen, btnClose};
 }
 
 void TResultPopup::ShowTranslating(const QString& Source, const QString& Footer)
@@ -173,6 +177,18 @@ void TResultPopup::ShowNote(const QString& Note)
     FFooter = footer;
 }
 
+void TResultPopup::ShowSaved()
+{
+    btnSave->setText(QString::fromUtf16(SavedStarText));
+    btnSave->setToolTip(QStringLiteral("Saved to the phrasebook"));
+    btnSave->setEnabled(false);
+}
+
+bool TResultPopup::Saved() const
+{
+    return btnSave->text() == QString::fromUtf16(SavedStarText);
+}
+
 void TResultPopup::SetFooter(const QString& Footer)
 {
     FFooter = Footer;
@@ -193,6 +209,10 @@ void TResultPopup::SetBody(const QString& Text, bool IsTranslation)
     btnCopy->setEnabled(IsTranslation);
     btnOpen->setEnabled(IsTranslation);
     btnSpeakTranslation->setEnabled(IsTranslation);
+    // A new content is not saved yet; a message cannot be.
+    btnSave->setText(QString::fromUtf16(StarText));
+    btnSave->setToolTip(QStringLiteral("Save to Phrasebook (Ctrl+S)"));
+    btnSave->setEnabled(IsTranslation);
     if (!isVisible())
         return;
     // Grown to the new text, but kept where it is: it only moves for a new gesture.
@@ -251,6 +271,11 @@ void TResultPopup::keyPressEvent(QKeyEvent* Event)
     if (Event->key() == Qt::Key_Return || Event->key() == Qt::Key_Enter) {
         if (btnOpen->isEnabled())
             btnOpen->click();
+        return;
+    }
+    if (Event->matches(QKeySequence::Save)) {
+        if (btnSave->isEnabled())
+            btnSave->click();
         return;
     }
     if (Event->matches(QKeySequence::Copy)) {

@@ -16,8 +16,8 @@ class QToolButton;
 
 // The translation next to the mouse pointer: the source's first line, the translation as plain
 // text (selectable, scrolling when long), a footer naming the service and the pair, and buttons
-// with their keys: Speak Text (beside the source), Speak Translation, Copy (Ctrl+C), Reverse,
-// Open in window (Enter) and Close (Esc). It goes with Esc (which first stops a voice that is
+// with their keys: Speak Text (beside the source), Speak Translation, Save to Phrasebook (a star,
+// Ctrl+S), Copy (Ctrl+C), Reverse, Open in window (Enter) and Close (Esc). It goes with Esc (which first stops a voice that is
 // speaking), its close button, a click outside it or the loss of the focus. It knows nothing of
 // requests nor of speech: its owner feeds it and answers its buttons, each through the owner's
 // guard (SetGuard).
@@ -41,6 +41,9 @@ public:
     // A word on a command of the pop-up's own ("No voice for Catalan.") in place of the footer,
     // leaving the translation as it is; the next content brings its footer back.
     void ShowNote(const QString& Note);
+    // The star filled: the translation shown is in the phrasebook (until the next content).
+    void ShowSaved();
+    bool Saved() const;
 
     QString Source() const { return FSource; }
     // The translation shown; empty while translating or when a message is shown.
@@ -58,6 +61,7 @@ public:
     std::function<void()> OnOpenInWindow;
     std::function<void()> OnSpeakSource;
     std::function<void()> OnSpeakTranslation;
+    std::function<void()> OnSave;
     // Esc asks this first: true when a voice was speaking and has stopped (the pop-up stays).
     std::function<bool()> StopSpeaking;
 
@@ -69,6 +73,7 @@ public:
     QLabel* lblFooter = nullptr;
     QToolButton* btnSpeakSource = nullptr;
     QToolButton* btnSpeakTranslation = nullptr;
+    QToolButton* btnSave = nullptr;
     QToolButton* btnCopy = nullptr;
     QToolButton* btnReverse = nullptr;
     QToolButton* btnOpen = nullptr;

@@ -3,6 +3,7 @@
 #include "AppTexts.h"
 #include "EventWait.h"
 #include "LoopService.h"
+#include "Phrasebook.h"
 #include "ProgressTexts.h"
 #include "ResultPopup.h"
 #include "TrayIcon.h"
@@ -335,4 +336,38 @@ TEST_F(ReplaceSelectionX11Test, NothingSelectedOrAFailedRequestPastesNothing)
     EXPECT_EQ(Server.RequestCount(), 1u) << "nothing sent for nothing selected";
     EXPECT_EQ(Field->Text(), "Guten Morgen Welt");
     EXPECT_EQ(QApplication::clipboard()->text(), "earlier text");
+}
+
+TEST_F(ResultPopupX11Test, TheStarSavesWhatThePopUpShows)
+{
+    TfrmMain& w = StartAway();
+    ASSERT_TRUE(PressKeyAndWaitForTheTranslation(w));
+    TResultPopup& popup = *w.Presenter->Popup;
+    EXPECT_FALSE(popup.Saved());
+    const QPoint star = popup.btnSave->mapToGlobal(popup.btnSave->rect().center());
+    ASSERT_TRUE(X->MovePointer(star.x(), star.y()));
+    ASSERT_TRUE(X->Click(1));
+    ASSERT_TRUE(RunEventsUntil([&] { return popup.Saved(); }, 5000));
+    EXPECT_TRUE(popup.isVisible()) << "saving leaves the pop-up up";
+    EXPECT_FALSE(popup.btnSave->isEnabled());
+    EXPECT_EQ(popup.lblFooter->toolTip().toStdString(), "Saved to the phrasebook.");
+    const std::vector<TPhrasebookEntry> found = TPhrasebook().Search(TEntryKind::Phrasebook, "morgen");
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0].Source, "Guten Morgen");
+    EXPECT_EQ(found[0].Translation, "Good & morning") << "the text the user read";
+    EXPECT_EQ(found[0].SourceLanguage, w.Presenter->FPopupLanguages.From);
+    EXPECT_EQ(found[0].TargetLanguage, w.Presenter->FPopupLanguages.To);
+    EXPECT_FALSE(found[0].SourceLanguage.empty());
+    EXPECT_EQ(found[0].Service, "Loop");
+
+    // The next translation is not saved yet; Ctrl+S saves it from the keyboard.
+    Server.SetResponse("/t", TLoopbackResponse::Ok(Answer("Good evening")));
+    ASSERT_TRUE(X->SetPrimary("Guten Abend"));
+    ASSERT_TRUE(X->Key("ctrl+alt+e"));
+    ASSERT_TRUE(RunEventsUntil([&] { return popup.Translation() == "Good evening"; }, 10000));
+    EXPECT_FALSE(popup.Saved());
+    ASSERT_TRUE(X->Key("ctrl+s"));
+    ASSERT_TRUE(RunEventsUntil([&] { return popup.Saved(); }, 5000));
+    EXPECT_EQ(TPhrasebook().Count(TEntryKind::Phrasebook), 2u);
+    EXPECT_TRUE(Dialogs.Errors.empty());
 }

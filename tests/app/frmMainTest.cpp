@@ -4,6 +4,7 @@
 #include "AppTexts.h"
 #include "BannerLoader.h"
 #include "ErrorGuard.h"
+#include "PhrasebookSide.h"
 #include "StartupProbe.h"
 #include "TrayIcon.h"
 
@@ -93,7 +94,7 @@ TEST_F(TfrmMainTest, TrayMenuAndToolBarOrder)
                                       nullptr, w.actExit};
     expected.insert(expected.begin() + 1,
                     {w.actClipboard, w.actTranslateSelection, w.actReplaceSelection, w.actTranslateScreen,
-                     w.actSpeakSelection});
+                     w.actSpeakSelection, w.Phrasebook->actPhrasebook});
     const QList<QAction*> items = w.PopupMenu1->actions();
     ASSERT_EQ(static_cast<std::size_t>(items.size()), expected.size());
     for (std::size_t i = 0; i < expected.size(); ++i) {
