@@ -4,6 +4,7 @@
 #include "GlobalShortcuts.h"
 #include "RemoteCommands.h"
 #include "Settings.h"
+#include "SettingsTable.h"
 
 #include <QAction>
 #include <QKeySequence>
@@ -60,6 +61,18 @@ std::string Joined(const std::string& Text, const std::string& More)
 }
 
 } // namespace
+
+std::vector<TGlobalKey> ProgramGlobalKeys(QAction* TranslateSelection, QAction* TranslateScreen, QAction* SpeakSelection,
+                                          QAction* ReplaceSelection)
+{
+    using T = TSettingsTable;
+    return {
+        {T::TranslateSelectionKey, T::DefaultTranslateSelectionKey, "translate-selection", TranslateSelection},
+        {T::TranslateScreenKey, T::DefaultTranslateScreenKey, "translate-screen", TranslateScreen},
+        {T::SpeakSelectionKey, T::DefaultSpeakSelectionKey, "speak-selection", SpeakSelection},
+        {T::ReplaceSelectionKey, T::DefaultReplaceSelectionKey, "replace-selection", ReplaceSelection},
+    };
+}
 
 std::string BindGlobalKeys(TGlobalShortcuts& Shortcuts, const TSettings& Settings, const std::vector<TGlobalKey>& Keys)
 {
