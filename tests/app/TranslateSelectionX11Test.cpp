@@ -215,8 +215,9 @@ TEST_F(TranslateSelectionX11Test, TheSettingChoosesTheKeyOrTurnsItOff)
                                     std::string("[General]\nAskStartup=0\nTranslateSelectionKey=") + c.Stored + "\n");
         TfrmMain& w = Start();
         EXPECT_EQ(w.StatusText(), c.Said);
-        if (c.Keysym != KeysymE)
+        if (c.Keysym != KeysymE) {
             EXPECT_TRUE(TXKeyHolder::Free(X->Display(), KeysymE, CtrlAlt)) << "the default key stays free";
+        }
         if (c.Keysym) {
             EXPECT_FALSE(TXKeyHolder::Free(X->Display(), c.Keysym, c.Modifiers));
         }
