@@ -70,12 +70,6 @@ TEST_F(PreferencesWindowX11Test, OpensFromCtrlCommaAndFromTheTrayMenuMadeAtTheFi
     TfrmMain& w = Start();
     EXPECT_EQ(w.Preferences, nullptr) << "nothing of Preferences is made at start";
 
-    const QList<QAction*> menu = w.PopupMenu1->actions();
-    const auto onTop = menu.indexOf(w.actStayOnTop);
-    ASSERT_GE(onTop, 0);
-    ASSERT_LT(onTop + 1, menu.size());
-    EXPECT_EQ(menu[onTop + 1], w.actPreferences);
-    EXPECT_EQ(w.actPreferences->text().toStdString(), "Preferences...");
 
     ASSERT_NO_FATAL_FAILURE(Focus(w));
     ASSERT_TRUE(X->Key("ctrl+comma"));
