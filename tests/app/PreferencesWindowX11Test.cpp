@@ -70,7 +70,6 @@ TEST_F(PreferencesWindowX11Test, OpensFromCtrlCommaAndFromTheTrayMenuMadeAtTheFi
     TfrmMain& w = Start();
     EXPECT_EQ(w.Preferences, nullptr) << "nothing of Preferences is made at start";
 
-
     ASSERT_NO_FATAL_FAILURE(Focus(w));
     ASSERT_TRUE(X->Key("ctrl+comma"));
     ASSERT_TRUE(PreferencesShown());
