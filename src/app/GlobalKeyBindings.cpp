@@ -62,8 +62,8 @@ std::string Joined(const std::string& Text, const std::string& More)
 
 } // namespace
 
-std::vector<TGlobalKey> ProgramGlobalKeys(QAction* TranslateSelection, QAction* TranslateScreen, QAction* SpeakSelection,
-                                          QAction* ReplaceSelection)
+std::vector<TGlobalKey> ProgramGlobalKeys(QAction* TranslateSelection, QAction* TranslateScreen,
+                                          QAction* SpeakSelection, QAction* ReplaceSelection)
 {
     using T = TSettingsTable;
     return {

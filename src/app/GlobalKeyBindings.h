@@ -21,8 +21,8 @@ struct TGlobalKey
 };
 
 // The program's four global keys, each running its command.
-std::vector<TGlobalKey> ProgramGlobalKeys(QAction* TranslateSelection, QAction* TranslateScreen, QAction* SpeakSelection,
-                                          QAction* ReplaceSelection);
+std::vector<TGlobalKey> ProgramGlobalKeys(QAction* TranslateSelection, QAction* TranslateScreen,
+                                          QAction* SpeakSelection, QAction* ReplaceSelection);
 
 // Binds each key as the settings say and shows it beside its command in the menus. Returns
 // one sentence per key that could not be had (taken by another program, or no key), naming the

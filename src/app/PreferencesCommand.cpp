@@ -20,10 +20,10 @@ void TPreferencesCommand::Open()
 {
     if (!FForm) {
         TfrmMain& w = FWindow;
-        FWiring = std::make_unique<TPreferencesWiring>(
-            *w.GlobalKeys, w.ActionList1,
-            ProgramGlobalKeys(w.actTranslateSelection, w.actTranslateScreen, w.actSpeakSelection, w.actReplaceSelection),
-            w.Startup, ToBytes(QCoreApplication::applicationFilePath()), w.actStayOnTop);
+        std::vector<TGlobalKey> keys =
+            ProgramGlobalKeys(w.actTranslateSelection, w.actTranslateScreen, w.actSpeakSelection, w.actReplaceSelection);
+        FWiring = std::make_unique<TPreferencesWiring>(*w.GlobalKeys, w.ActionList1, std::move(keys), w.Startup,
+                                                       ToBytes(QCoreApplication::applicationFilePath()), w.actStayOnTop);
         FWiring->OnApplied = [this](const TPreferencesChange&, const std::string& KeyProblems) {
             if (!KeyProblems.empty())
                 FWindow.SetStatusText(KeyProblems);

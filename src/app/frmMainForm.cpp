@@ -110,8 +110,8 @@ void TfrmMain::CreateActions()
     actStayOnTop = MakeAction("Stay On Top", nullptr, {}, -1, [this] { actStayOnTopExecute(); });
     // The command inverts the checked state itself.
     actStayOnTop->setCheckable(true);
-    actPreferences = MakeAction("Preferences...", "Open the Preferences window.", {QKeySequence(Qt::CTRL | Qt::Key_Comma)},
-                                -1, [this] {
+    actPreferences = MakeAction("Preferences...", "Open the Preferences window.",
+                                {QKeySequence(Qt::CTRL | Qt::Key_Comma)}, -1, [this] {
                                     if (!Preferences)
                                         Preferences = std::make_unique<TPreferencesCommand>(*this, GuardHook());
                                     Preferences->Open();

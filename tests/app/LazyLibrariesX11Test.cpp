@@ -175,7 +175,8 @@ TEST_F(LazyLibrariesX11Test, EachLibraryIsLoadedByTheFirstUseThatNeedsIt)
         // Brings no library of its own: every one stays unloaded.
         {"preferences",
          [&] {
-             ASSERT_TRUE(TestXServer()->Xdotool({"search", "--onlyvisible", "--name", "Parlino  on", "windowfocus", "--sync"}));
+             ASSERT_TRUE(TestXServer()->Xdotool(
+                 {"search", "--onlyvisible", "--name", "Parlino  on", "windowfocus", "--sync"}));
              ASSERT_TRUE(TestXServer()->Key("ctrl+comma"));
              EXPECT_TRUE(WaitUntil([] {
                  return TestXServer()->Xdotool({"search", "--onlyvisible", "--name", "Parlino Preferences"});

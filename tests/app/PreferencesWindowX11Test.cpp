@@ -108,7 +108,8 @@ TEST_F(PreferencesWindowX11Test, ARecordedSelectionKeyIsGrabbedAndRunsTheSelecti
     ASSERT_TRUE(RunEventsUntil([&] { return f.KeyRows[0].Field->hasFocus(); }, 5000));
     // One of the window's own keys is refused, not run.
     ASSERT_TRUE(X->Key("ctrl+alt+t"));
-    EXPECT_TRUE(RunEventsUntil([&] { return f.lblKeyProblem->text().toStdString() == "Ctrl+Alt+T is Show Translate window's key."; }, 3000))
+    const std::string refused = "Ctrl+Alt+T is Show Translate window's key.";
+    EXPECT_TRUE(RunEventsUntil([&] { return f.lblKeyProblem->text().toStdString() == refused; }, 3000))
         << f.lblKeyProblem->text().toStdString();
     ASSERT_TRUE(X->Key("ctrl+alt+g"));
     ASSERT_TRUE(RunEventsUntil([&] { return f.KeyRows[0].Field->Key().toStdString() == "Ctrl+Alt+G"; }, 3000));
@@ -140,7 +141,8 @@ TEST_F(PreferencesWindowX11Test, ABadValueInTheFileIsTakenAsItsDefaultAndSaidAtS
     };
     const TCase cases[] = {
         {"ResultInPopup=banana", "ResultInPopup \"banana\" is not 0 or 1: 1 is used."},
-        {"SpeakSelectionKey=Ctrl+Alt+Nonsense", "SpeakSelectionKey \"Ctrl+Alt+Nonsense\" is not a key: Ctrl+Alt+S is used."},
+        {"SpeakSelectionKey=Ctrl+Alt+Nonsense",
+         "SpeakSelectionKey \"Ctrl+Alt+Nonsense\" is not a key: Ctrl+Alt+S is used."},
         {"MyLanguage=xx", "MyLanguage \"xx\" is no language code: the system's language is used."},
     };
     for (const TCase& c : cases) {
