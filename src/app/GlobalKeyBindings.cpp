@@ -44,9 +44,10 @@ std::string BindKey(TGlobalShortcuts& Shortcuts, const TGlobalKey& Key, const st
         return std::string();
     case TGlobalShortcuts::bdTaken:
         return sequence.toString(QKeySequence::NativeText).toStdString() + " is taken by another program: " +
-               command.toStdString() + " has no key of its own.";
+               CommandName(*action).toStdString() + " has no key of its own.";
     case TGlobalShortcuts::bdUnknownKey:
-        return "\"" + Text + "\" in " + Key.Setting + " is not a key: " + command.toStdString() + " has no key of its own.";
+        return "\"" + Text + "\" in " + Key.Setting + " is not a key: " + CommandName(*action).toStdString() +
+               " has no key of its own.";
     case TGlobalShortcuts::bdUnsupported:
         break;
     }

@@ -132,6 +132,29 @@ TEST_F(PreferencesWindowX11Test, ARecordedSelectionKeyIsGrabbedAndRunsTheSelecti
     EXPECT_TRUE(Dialogs.Errors.empty());
 }
 
+TEST_F(PreferencesWindowX11Test, AKeyTakenByAnotherProgramBeforeOKIsSaidInTheStatusLine)
+{
+    Settings->WriteSettingsFile("Halvark", "Parlino", "[General]\nAskStartup=0\n");
+    TfrmMain& w = Start();
+    ASSERT_NO_FATAL_FAILURE(Focus(w));
+    ASSERT_TRUE(X->Key("ctrl+comma"));
+    ASSERT_TRUE(PreferencesShown());
+    TfrmPreferences& f = *Form();
+    f.activateWindow();
+    f.KeyRows[1].Field->setFocus();
+    ASSERT_TRUE(RunEventsUntil([&] { return f.KeyRows[1].Field->hasFocus(); }, 5000));
+    ASSERT_TRUE(X->Key("ctrl+alt+k"));
+    ASSERT_TRUE(RunEventsUntil([&] { return f.KeyRows[1].Field->Key().toStdString() == "Ctrl+Alt+K"; }, 3000));
+
+    // Between the recording and OK another program takes the key.
+    TXKeyHolder other(X->Display(), 'k', CtrlAlt);
+    ASSERT_TRUE(other.Held());
+    f.btnOK->click();
+    EXPECT_EQ(w.StatusText(), "Ctrl+Alt+K is taken by another program: Translate Screen Area has no key of its own.");
+    EXPECT_TRUE(Free('o')) << "the old key is given back all the same";
+    EXPECT_TRUE(Dialogs.Errors.empty()) << "said in the status line, not in a box";
+}
+
 TEST_F(PreferencesWindowX11Test, ABadValueInTheFileIsTakenAsItsDefaultAndSaidAtStart)
 {
     struct TCase
