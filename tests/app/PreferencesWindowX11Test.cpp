@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QRadioButton>
 #include <QTest>
 #include <QToolButton>
 
@@ -130,6 +131,34 @@ TEST_F(PreferencesWindowX11Test, ARecordedSelectionKeyIsGrabbedAndRunsTheSelecti
     EXPECT_NE(Server.Requests()[0].Target.find("q=Guten%20Morgen"), std::string::npos) << Server.Requests()[0].Target;
     EXPECT_TRUE(RunEventsUntil([&] { return w.Presenter->Popup.Made() && w.Presenter->Popup->isVisible(); }, 10000));
     EXPECT_TRUE(Dialogs.Errors.empty());
+}
+
+TEST_F(PreferencesWindowX11Test, WhereResultsGoIsFollowedFromTheNextGesture)
+{
+    Settings->WriteSettingsFile("Halvark", "Parlino", "[General]\nAskStartup=0\n");
+    TfrmMain& w = Start();
+    ASSERT_NO_FATAL_FAILURE(Focus(w));
+    ASSERT_TRUE(X->Key("ctrl+comma"));
+    ASSERT_TRUE(PreferencesShown());
+    TfrmPreferences& f = *Form();
+    ASSERT_TRUE(f.rbResultInPopup->isChecked());
+    // By the keyboard alone: the window opens on the choice, an arrow changes it, Enter is OK.
+    f.activateWindow();
+    ASSERT_TRUE(RunEventsUntil([&] { return f.rbResultInPopup->hasFocus(); }, 5000));
+    ASSERT_TRUE(X->Key("Down"));
+    ASSERT_TRUE(RunEventsUntil([&] { return f.rbResultInWindow->isChecked(); }, 3000));
+    ASSERT_TRUE(X->Key("Return"));
+    ASSERT_TRUE(RunEventsUntil([&] { return !f.isVisible(); }, 3000));
+
+    w.actHide->trigger();
+    QCoreApplication::processEvents();
+    TXKeyHolder::FocusRoot(X->Display());
+    ASSERT_TRUE(X->SetPrimary("Guten Morgen"));
+    ASSERT_TRUE(X->Key("ctrl+alt+e"));
+    ASSERT_TRUE(RunEventsUntil([&] { return Server.RequestCount() == 1; }, 10000));
+    EXPECT_TRUE(RunEventsUntil([&] { return w.isVisible(); }, 10000)) << "the result goes to the window now";
+    EXPECT_EQ(w.memText->toPlainText().toStdString(), "Guten Morgen");
+    EXPECT_FALSE(w.Presenter->Popup.Made() && w.Presenter->Popup->isVisible());
 }
 
 TEST_F(PreferencesWindowX11Test, AKeyTakenByAnotherProgramBeforeOKIsSaidInTheStatusLine)
