@@ -4,6 +4,7 @@
 #include "GlobalShortcuts.h"
 #include "RemoteCommands.h"
 #include "Settings.h"
+#include "SettingsTable.h"
 
 #include <QAction>
 #include <QKeySequence>
@@ -43,9 +44,10 @@ std::string BindKey(TGlobalShortcuts& Shortcuts, const TGlobalKey& Key, const st
         return std::string();
     case TGlobalShortcuts::bdTaken:
         return sequence.toString(QKeySequence::NativeText).toStdString() + " is taken by another program: " +
-               command.toStdString() + " has no key of its own.";
+               CommandName(*action).toStdString() + " has no key of its own.";
     case TGlobalShortcuts::bdUnknownKey:
-        return "\"" + Text + "\" in " + Key.Setting + " is not a key: " + command.toStdString() + " has no key of its own.";
+        return "\"" + Text + "\" in " + Key.Setting + " is not a key: " + CommandName(*action).toStdString() +
+               " has no key of its own.";
     case TGlobalShortcuts::bdUnsupported:
         break;
     }
@@ -60,6 +62,18 @@ std::string Joined(const std::string& Text, const std::string& More)
 }
 
 } // namespace
+
+std::vector<TGlobalKey> ProgramGlobalKeys(QAction* TranslateSelection, QAction* TranslateScreen,
+                                          QAction* SpeakSelection, QAction* ReplaceSelection)
+{
+    using T = TSettingsTable;
+    return {
+        {T::TranslateSelectionKey, T::DefaultTranslateSelectionKey, "translate-selection", TranslateSelection},
+        {T::TranslateScreenKey, T::DefaultTranslateScreenKey, "translate-screen", TranslateScreen},
+        {T::SpeakSelectionKey, T::DefaultSpeakSelectionKey, "speak-selection", SpeakSelection},
+        {T::ReplaceSelectionKey, T::DefaultReplaceSelectionKey, "replace-selection", ReplaceSelection},
+    };
+}
 
 std::string BindGlobalKeys(TGlobalShortcuts& Shortcuts, const TSettings& Settings, const std::vector<TGlobalKey>& Keys)
 {

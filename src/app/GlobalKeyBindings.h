@@ -20,6 +20,10 @@ struct TGlobalKey
     QAction* Action;        // what the key runs
 };
 
+// The program's four global keys, each running its command.
+std::vector<TGlobalKey> ProgramGlobalKeys(QAction* TranslateSelection, QAction* TranslateScreen,
+                                          QAction* SpeakSelection, QAction* ReplaceSelection);
+
 // Binds each key as the settings say and shows it beside its command in the menus. Returns
 // one sentence per key that could not be had (taken by another program, or no key), naming the
 // key; empty when every key is bound, turned off, or the desktop has no global keys at all.

@@ -13,6 +13,7 @@
 #include "MessageBoxDialogs.h"
 #include "PhrasebookSide.h"
 #include "PopupPresenter.h"
+#include "PreferencesCommand.h"
 #include "ProgressTexts.h"
 #include "QtDispatcher.h"
 #include "QtText.h"
@@ -20,6 +21,7 @@
 #include "ResultPage.h"
 #include "ServiceEdits.h"
 #include "ServiceResources.h"
+#include "SettingsStore.h"
 #include "StayOnTopHint.h"
 #include "TrayActivity.h"
 #include "TrayIcon.h"
@@ -152,16 +154,17 @@ void TfrmMain::WireRequests()
 void TfrmMain::BindGlobalKeys()
 {
     GlobalKeys = new TGlobalShortcuts(this);
-    const std::string problem = ::BindGlobalKeys(*GlobalKeys, Startup.Settings(), {
-        {TAppSettings::TranslateSelectionKey, DefaultTranslateSelectionKey, "translate-selection", actTranslateSelection},
-        {TAppSettings::TranslateScreenKey, DefaultTranslateScreenKey, "translate-screen", actTranslateScreen},
-        {TAppSettings::SpeakSelectionKey, DefaultSpeakSelectionKey, "speak-selection", actSpeakSelection},
-        {TAppSettings::ReplaceSelectionKey, DefaultReplaceSelectionKey, "replace-selection", actReplaceSelection},
-    });
-    if (!problem.empty()) {
-        SetStatusText(problem);
+    // Read once: a value that cannot be read is used as its default and said here, and the file
+    // keeps it until the user presses OK in Preferences.
+    const TSettings settings = TSettingsStore::Read();
+    const std::string problem = ::BindGlobalKeys(*GlobalKeys, settings, ProgramGlobalKeys(
+        actTranslateSelection, actTranslateScreen, actSpeakSelection, actReplaceSelection));
+    if (!problem.empty())
         TrayIcon->SetHint(FromBytes(problem));
-    }
+    const std::string unread = settings.ProblemText();
+    const std::string said = unread + (unread.empty() || problem.empty() ? "" : " ") + problem;
+    if (!said.empty())
+        SetStatusText(said);
 }
 
 void TfrmMain::RequestTranslation(const std::string& Text, bool Reverse)

@@ -23,7 +23,7 @@ class QTextBrowser; class QToolBar; class QToolButton;
 class TDialogs; class TMessageBoxDialogs; class TTrayIcon; class TFormMagnet; class TFormPlace;
 class TBannerLoader; class TaboutForm; class TGlobalShortcuts;
 class TDesktopGestures; class TPopupPresenter; class TTrayActivity;
-class TPhrasebookSide;
+class TPhrasebookSide; class TPreferencesCommand;
 
 // The main window: owns every component and all program state, and wires events to the layers
 // that hold the logic: a request's life to Requests, the pop-up to Presenter, the desktop
@@ -62,6 +62,7 @@ public:
     QAction* actSpeakText = nullptr;
     QAction* actSpeakSelection = nullptr;
     QAction* actReplaceSelection = nullptr;
+    QAction* actPreferences = nullptr;
     std::vector<QAction*> ActionList1;
 
     // Controls
@@ -126,6 +127,7 @@ public:
     std::unique_ptr<TPopupPresenter> Presenter;
     // The selection key, replace, screen reading, Speak Selection, --translate.
     std::unique_ptr<TDesktopGestures> Gestures;
+    std::unique_ptr<TPreferencesCommand> Preferences; // made at its first opening
     void InitializeWindow();
     bool LoadConfig(const std::string& FileName);
     void CheckStartupRegistration();

@@ -4,6 +4,7 @@
 
 #include "AppTexts.h"
 #include "DesktopGestures.h"
+#include "PreferencesCommand.h"
 #include "QtText.h"
 #include "TrayIcon.h"
 
@@ -109,6 +110,12 @@ void TfrmMain::CreateActions()
     actStayOnTop = MakeAction("Stay On Top", nullptr, {}, -1, [this] { actStayOnTopExecute(); });
     // The command inverts the checked state itself.
     actStayOnTop->setCheckable(true);
+    actPreferences = MakeAction("Preferences...", "Open the Preferences window.",
+                                {QKeySequence(Qt::CTRL | Qt::Key_Comma)}, -1, [this] {
+                                    if (!Preferences)
+                                        Preferences = std::make_unique<TPreferencesCommand>(*this, GuardHook());
+                                    Preferences->Open();
+                                });
     actTranslateSelection = MakeAction("Translate &Selection", "Translate the text selected in any program.", {}, 3,
                                        [this] { Gestures->TranslateSelection(); });
     actReplaceSelection = MakeAction("Replace Selection with Translation",
@@ -138,6 +145,7 @@ void TfrmMain::CreateMenus()
     PopupMenu1->addAction(actHide);
     PopupMenu1->addSeparator();
     PopupMenu1->addAction(actStayOnTop);
+    PopupMenu1->addAction(actPreferences);
     PopupMenu1->addAction(actRemoveFromStartUp);
     PopupMenu1->addSeparator();
     PopupMenu1->addAction(actAbout);
@@ -225,6 +233,8 @@ void TfrmMain::CreateControls()
     memText->setPalette(palette);
     memText->setPlainText(QString::fromUtf8(InitialText));
     memText->installEventFilter(this);
+    memText->setAccessibleName(QStringLiteral("Text to translate"));
+    memText->setToolTip(QStringLiteral("The text to translate; Enter translates it."));
     panelLayout->addWidget(memText);
     layout->addWidget(Panel1);
 
@@ -232,6 +242,8 @@ void TfrmMain::CreateControls()
     DefaultWWW->setOpenLinks(false);
     DefaultWWW->setOpenExternalLinks(false);
     DefaultWWW->setContextMenuPolicy(Qt::CustomContextMenu);
+    DefaultWWW->setAccessibleName(QStringLiteral("Translation"));
+    DefaultWWW->setToolTip(QStringLiteral("The translation of the text above."));
     connect(DefaultWWW, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& Position) { Guarded([&] { DefaultWWWContextMenu(Position); }); });
     layout->addWidget(DefaultWWW, 1);

@@ -172,6 +172,16 @@ TEST_F(LazyLibrariesX11Test, EachLibraryIsLoadedByTheFirstUseThatNeedsIt)
     // Each first use in turn, as a user makes it: what it needs is loaded then, and what the
     // later ones need is not yet. A capability loaded at its first use adds its use here.
     const std::vector<std::pair<std::string, std::function<void()>>> uses = {
+        // Brings no library of its own: every one stays unloaded.
+        {"preferences",
+         [&] {
+             ASSERT_TRUE(TestXServer()->Xdotool(
+                 {"search", "--onlyvisible", "--name", "Parlino  on", "windowfocus", "--sync"}));
+             ASSERT_TRUE(TestXServer()->Key("ctrl+comma"));
+             EXPECT_TRUE(WaitUntil([] {
+                 return TestXServer()->Xdotool({"search", "--onlyvisible", "--name", "Parlino Preferences"});
+             })) << "Ctrl+, opened no Preferences window";
+         }},
         {"request",
          [&] {
              HandOver({"--translate", "Hello"});

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <set>
 #include <sstream>
 #include <sys/stat.h>
@@ -67,18 +68,20 @@ protected:
             }
     }
 
-    // Each line: role, name, 1 when it takes the focus, the names of its labels.
-    std::vector<std::vector<std::string>> Tree()
+    // Each line: role, name, 1 when it takes the focus, the names of its labels; once Needed shows
+    // in the tree of the application named Application.
+    std::vector<std::vector<std::string>> Tree(const char* Application = "parlino-preferences",
+                                               const char* Needed = "check box")
     {
         std::vector<std::vector<std::string>> rows;
         for (int attempt = 0; attempt < 50; ++attempt) {
             QProcess reader;
             reader.setProcessEnvironment(Env);
             reader.start(QString::fromLatin1(DebianPython), {QStringLiteral(ACCESSIBLE_TREE_SCRIPT),
-                                                     QStringLiteral("parlino-preferences")});
+                                                     QString::fromLatin1(Application)});
             reader.waitForFinished(WaitMs);
             const QString output = QString::fromUtf8(reader.readAllStandardOutput());
-            if (reader.exitCode() == 0 && output.contains(QStringLiteral("check box"))) {
+            if (reader.exitCode() == 0 && output.contains(QString::fromLatin1(Needed))) {
                 for (const QString& line : output.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
                     std::vector<std::string> fields;
                     for (const QString& field : line.split(QLatin1Char('\t')))
@@ -95,6 +98,7 @@ protected:
 
     TTempSettings Settings;
     TTempDir Runtime;
+    TTempDir Work;
     QProcessEnvironment Env;
     QProcess Bus;
     QProcess Launcher;
@@ -151,4 +155,24 @@ TEST_F(PreferencesAccessibilityX11Test, AScreenReaderFindsEveryControlByItsName)
     };
     for (const auto& control : expected)
         EXPECT_TRUE(found.count(control)) << control.first << " \"" << control.second << "\" not in:\n" << all.str();
+}
+
+TEST_F(PreferencesAccessibilityX11Test, AScreenReaderFindsTheMainWindowsInputAndResultByName)
+{
+    Settings.WriteSettingsFile("Halvark", "Parlino", "[General]\nAskStartup=0\n");
+    Window.setProcessEnvironment(Env);
+    Window.setWorkingDirectory(QString::fromStdString(Work.Path()));
+    Window.start(QStringLiteral(PARLINO_PROGRAM), {});
+    ASSERT_TRUE(Window.waitForStarted());
+
+    const auto tree = Tree("Parlino", "Text to translate");
+    ASSERT_FALSE(tree.empty()) << "the window never reached the accessibility bus";
+    std::map<std::string, std::string> roles;
+    std::ostringstream all;
+    for (const auto& row : tree) {
+        roles[row[1]] = row[0];
+        all << row[0] << " | " << row[1] << "\n";
+    }
+    EXPECT_EQ(roles["Text to translate"], "text") << all.str();
+    EXPECT_TRUE(roles.count("Translation")) << all.str();
 }

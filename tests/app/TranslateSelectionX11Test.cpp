@@ -205,8 +205,9 @@ TEST_F(TranslateSelectionX11Test, TheSettingChoosesTheKeyOrTurnsItOff)
     const Case cases[] = {
         {"Ctrl+Shift+F9", 0xffc6, TXKeyHolder::Control | TXKeyHolder::Shift, ""},
         {"", 0, 0, ""},
-        {"Ctrl+Alt+Nonsense", 0, 0,
-         "\"Ctrl+Alt+Nonsense\" in TranslateSelectionKey is not a key: Translate Selection has no key of its own."},
+        // A value that is no key is taken as the default, and said.
+        {"Ctrl+Alt+Nonsense", KeysymE, CtrlAlt,
+         "TranslateSelectionKey \"Ctrl+Alt+Nonsense\" is not a key: Ctrl+Alt+E is used."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Stored);
@@ -214,7 +215,9 @@ TEST_F(TranslateSelectionX11Test, TheSettingChoosesTheKeyOrTurnsItOff)
                                     std::string("[General]\nAskStartup=0\nTranslateSelectionKey=") + c.Stored + "\n");
         TfrmMain& w = Start();
         EXPECT_EQ(w.StatusText(), c.Said);
-        EXPECT_TRUE(TXKeyHolder::Free(X->Display(), KeysymE, CtrlAlt)) << "the default key stays free";
+        if (c.Keysym != KeysymE) {
+            EXPECT_TRUE(TXKeyHolder::Free(X->Display(), KeysymE, CtrlAlt)) << "the default key stays free";
+        }
         if (c.Keysym) {
             EXPECT_FALSE(TXKeyHolder::Free(X->Display(), c.Keysym, c.Modifiers));
         }

@@ -57,6 +57,7 @@ TEST_F(TfrmMainTest, CommandTableMatchesTheDesign)
         {&TfrmMain::actCopy, "Copy", "Copy result to clipboard.", "", 9},
         {&TfrmMain::actRemoveFromStartUp, "StartUp?", nullptr, "", -1},
         {&TfrmMain::actStayOnTop, "Stay On Top", nullptr, "", -1},
+        {&TfrmMain::actPreferences, "Preferences...", "Open the Preferences window.", "Ctrl+,", -1},
         // Its key works in every program where the desktop lets it have one (not offscreen).
         {&TfrmMain::actTranslateSelection, "Translate &Selection", "Translate the text selected in any program.", "", 3},
         {&TfrmMain::actReplaceSelection, "Replace Selection with Translation",
@@ -90,7 +91,7 @@ TEST_F(TfrmMainTest, TrayMenuAndToolBarOrder)
 {
     TfrmMain& w = Start();
     std::vector<QAction*> expected = {w.actTranslate, nullptr, w.actShow, w.actHide, nullptr,
-                                      w.actStayOnTop, w.actRemoveFromStartUp, nullptr, w.actAbout,
+                                      w.actStayOnTop, w.actPreferences, w.actRemoveFromStartUp, nullptr, w.actAbout,
                                       nullptr, w.actExit};
     expected.insert(expected.begin() + 1,
                     {w.actClipboard, w.actTranslateSelection, w.actReplaceSelection, w.actTranslateScreen,
