@@ -25,3 +25,4 @@ inline constexpr const char* RemoveServiceQuestion =
     "Remove the service \"%1\" and its settings from the list of translators?";
 inline constexpr const char* ScreenRefusedText = "The desktop does not allow reading the screen.";
 inline constexpr const char* NoServiceText = "There is no service to translate with: add one from the service menu.";
+inline constexpr const char* ClearHistoryQuestion = "Clear the history kept across runs? Saved phrases stay.";

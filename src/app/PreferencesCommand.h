@@ -19,8 +19,7 @@ public:
     TPreferencesCommand(TfrmMain& Window, TGuardHook::TGuard Guard);
     ~TPreferencesCommand();
 
-    // "Clear History...". The history has no clearing of its own yet: while this is empty the
-    // button is off rather than doing nothing.
+    // "Clear History..."; while it is empty the button is off rather than doing nothing.
     std::function<void()> ClearHistory;
 
     void Open();

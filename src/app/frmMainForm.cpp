@@ -4,6 +4,8 @@
 
 #include "AppTexts.h"
 #include "DesktopGestures.h"
+#include "Dialogs.h"
+#include "PhrasebookSide.h"
 #include "PreferencesCommand.h"
 #include "QtText.h"
 #include "TrayIcon.h"
@@ -112,8 +114,13 @@ void TfrmMain::CreateActions()
     actStayOnTop->setCheckable(true);
     actPreferences = MakeAction("Preferences...", "Open the Preferences window.",
                                 {QKeySequence(Qt::CTRL | Qt::Key_Comma)}, -1, [this] {
-                                    if (!Preferences)
+                                    if (!Preferences) {
                                         Preferences = std::make_unique<TPreferencesCommand>(*this, GuardHook());
+                                        Preferences->ClearHistory = [this] {
+                                            if (FDialogs.Confirm(ClearHistoryQuestion))
+                                                Phrasebook->Store.ClearHistory();
+                                        };
+                                    }
                                     Preferences->Open();
                                 });
     actTranslateSelection = MakeAction("Translate &Selection", "Translate the text selected in any program.", {}, 3,
