@@ -6,11 +6,15 @@
 #include "ConfigLookups.h"
 #include "DictLookup.h"
 #include "DictPage.h"
+#include "PackageHint.h"
 #include "PopupPresenter.h"
 #include "QtDispatcher.h"
 #include "QtText.h"
 #include "frmMain.h"
 
+#include <vector>
+
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QTextBrowser>
 #include <QUrl>
@@ -35,6 +39,26 @@ TWindowDictionary::TWindowDictionary(TfrmMain& Window, TGuardHook::TGuard Guard)
     };
     connect(Window.DefaultWWW, &QTextBrowser::anchorClicked, this,
             [this, Guard](const QUrl& Link) { Guard([&] { LinkClicked(Link); }); });
+    connect(Window.popLanguages, &QMenu::aboutToShow, this, [this, Guard] { Guard([&] { MarkInstalledPairs(); }); });
+}
+
+void TWindowDictionary::MarkInstalledPairs()
+{
+    if (GetChildValue(FWindow.FTranslator(), KeyAnswer) != AnswerDict)
+        return;
+    // The answer may come after the user picked another service: the marks go to the current one.
+    UnderTranslation.WithDatabases([this](const TDictAnswer& Databases) {
+        const TSimpleXmlElem* translator = FWindow.FTranslator();
+        if (GetChildValue(translator, KeyAnswer) != AnswerDict)
+            return;
+        const std::vector<bool> installed = InstalledDictPairs(translator, Databases);
+        const QList<QAction*> entries = FWindow.popLanguages->actions();
+        for (int i = 0; i < entries.size() && i < static_cast<int>(installed.size()); ++i) {
+            const std::string caption = FWindow.Selection.popLanguages.Caption(i);
+            const std::string package = PairPackage(translator, i);
+            entries[i]->setText(FromBytes(installed[i] || package.empty() ? caption : MissingPairCaption(caption, package)));
+        }
+    });
 }
 
 bool TWindowDictionary::ReadUnderTranslation()

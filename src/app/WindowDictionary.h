@@ -10,9 +10,9 @@
 class QUrl;
 class TfrmMain;
 
-// The dictionary in the window and the pop-up: the entries below a one-word translation, and a
-// click on a cross reference in the result pane, which looks its word up. Other links do nothing,
-// as before.
+// The dictionary in the window and the pop-up: the entries below a one-word translation, a click
+// on a cross reference in the result pane, which looks its word up (other links open nothing),
+// the near words of a word the dictionary service has no entry for, and the pair menu's marks.
 class TWindowDictionary : public QObject
 {
 public:
@@ -25,6 +25,15 @@ public:
     TDictionaryUnderTranslation UnderTranslation;
 
     void LinkClicked(const QUrl& Link);
+    // With the dictionary service current: the pairs whose dictionary is not installed name their
+    // package in the pair menu, once the server has said which it has.
+    void MarkInstalledPairs();
+
+    // "English to Italian (not installed: dict-freedict-eng-ita)"
+    static std::string MissingPairCaption(const std::string& Caption, const std::string& Package)
+    {
+        return Caption + " (not installed: " + Package + ")";
+    }
 
 private:
     void Show(const TSentRequest& Request, const TDictionaryUnderTranslation::TCombined& Combined);

@@ -97,7 +97,28 @@ void TDictionaryUnderTranslation::Start(const TSentRequest& Request, const std::
     if (FDatabases && FDatabasesServer == FPending.Server)
         Define();
     else
-        Ask(TQuestion::Databases, DictShowDatabasesUrl(FPending.Server));
+        AskDatabases(FPending.Server);
+}
+
+void TDictionaryUnderTranslation::WithDatabases(std::function<void(const TDictAnswer&)> Then)
+{
+    const std::string server = Server ? Server() : CarriedDictServer();
+    if (FDatabases && FDatabasesServer == server) {
+        Then(*FDatabases);
+        return;
+    }
+    FThen = std::move(Then);
+    AskDatabases(server);
+}
+
+void TDictionaryUnderTranslation::AskDatabases(const std::string& Address)
+{
+    // One question about the databases at a time: whoever comes meanwhile waits for its answer.
+    for (const auto& [id, asked] : FAsked)
+        if (asked == TQuestion::Databases)
+            return;
+    FAskedServer = Address;
+    Ask(TQuestion::Databases, DictShowDatabasesUrl(Address));
 }
 
 void TDictionaryUnderTranslation::RequestAnswered(const TSentRequest& Request, const TAnswerAnalysis& Answer,
@@ -147,13 +168,6 @@ void TDictionaryUnderTranslation::Define()
 
 void TDictionaryUnderTranslation::Ask(TQuestion Question, const std::string& Url)
 {
-    // One question about the databases at a time: the next word waits for its answer.
-    if (Question == TQuestion::Databases)
-        for (const auto& [id, asked] : FAsked)
-            if (asked == TQuestion::Databases)
-                return;
-    if (Question == TQuestion::Databases)
-        FAskedServer = FPending.Server;
     const int32_t id = ++FLastId;
     FAsked[id] = Question;
     Grabber->Url = Url;
@@ -177,11 +191,14 @@ void TDictionaryUnderTranslation::Answered(TQuestion Question, const std::string
     }
     if (Question == TQuestion::Databases) {
         if (answer.Outcome != doDatabases) {
+            FThen = nullptr;
             Forget();
             return;
         }
         FDatabases = answer;
         FDatabasesServer = FAskedServer;
+        if (FThen)
+            std::exchange(FThen, nullptr)(answer);
         if (FPending.Active && !FPending.Entries)
             Define();
         return;

@@ -62,6 +62,10 @@ public:
     // and shows its entries in their place; false when none were shown yet.
     bool LookUp(const std::string& Word);
 
+    // Runs Then with the server's databases: at once when they are known, else once they come,
+    // and not at all when the server does not answer.
+    void WithDatabases(std::function<void(const TDictAnswer&)> Then);
+
     // Look-ups whose answers are still to come.
     std::size_t Running() const { return FAsked.size(); }
 
@@ -71,6 +75,7 @@ private:
     void Ask(TQuestion Question, const std::string& Url);
     void Answered(TQuestion Question, const std::string& Raw);
     void Start(const TSentRequest& Request, const std::string& Word);
+    void AskDatabases(const std::string& Address);
     void Define();
     void ShowWhenBoth();
     void Forget();
@@ -81,6 +86,7 @@ private:
     std::optional<TDictAnswer> FDatabases;
     std::string FDatabasesServer;
     std::string FAskedServer;
+    std::function<void(const TDictAnswer&)> FThen;
     std::map<int32_t, TQuestion> FAsked;
     int32_t FLastId = 0;
 

@@ -8,6 +8,7 @@
 #include "ProgressTexts.h"
 #include "WindowDictionary.h"
 
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QTest>
 #include <QTextBrowser>
@@ -167,4 +168,27 @@ TEST_F(DictionaryUnderTranslationTest, NoEntryOffersTheNearWordsAsLinks)
     ASSERT_TRUE(QTest::qWaitFor([&] { return Dialogs.Errors.size() == 2; }, 10000));
     EXPECT_TRUE(QTest::qWaitFor([&] { return w.Dictionary->UnderTranslation.Running() == 0; }, 10000));
     EXPECT_EQ(w.StatusText(), "Error: No entry for \"xyzzy\".");
+}
+
+TEST_F(DictionaryUnderTranslationTest, ThePairMenuNamesThePackageOfAMissingDictionary)
+{
+    std::string config = ConfigWithDictionary(Server.Url("/tr"), Dictd.Address(), true);
+    const std::string german = "<option value=\"eng|deu\">English to German</option>";
+    config.insert(config.find(german) + german.size(),
+                  "<option value=\"eng|ita\" package=\"dict-freedict-eng-ita\">English to Italian</option>");
+    TfrmMain& w = StartWith(config);
+    ASSERT_EQ(w.SelectedTranslator(), "Dictionary");
+    ASSERT_EQ(w.popLanguages->actions().size(), 2);
+    emit w.popLanguages->aboutToShow();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.popLanguages->actions()[1]->text().contains("not installed"); }, 10000));
+    EXPECT_EQ(w.popLanguages->actions()[1]->text().toStdString(),
+              w.Selection.popLanguages.Caption(1) + " (not installed: dict-freedict-eng-ita)");
+    EXPECT_EQ(w.popLanguages->actions()[0]->text().toStdString(), w.Selection.popLanguages.Caption(0));
+
+    // Under a translation service the menu is left as it is.
+    w.SelectTranslatorByName("Loop");
+    emit w.popLanguages->aboutToShow();
+    EXPECT_EQ(w.Dictionary->UnderTranslation.Running(), 0u);
+    EXPECT_FALSE(w.popLanguages->actions()[1]->text().contains("not installed"));
+    EXPECT_TRUE(Dialogs.Errors.empty());
 }
