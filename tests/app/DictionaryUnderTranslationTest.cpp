@@ -14,6 +14,8 @@
 #include <QTextBrowser>
 #include <QUrl>
 
+#include <chrono>
+
 // The dictionary on the real window: a loopback translation service is the current one, a real
 // dictd started by the test is the configuration's dictionary service.
 
@@ -73,6 +75,15 @@ TEST_F(DictionaryUnderTranslationTest, AWordShowsTheTranslationAndTheEntriesBelo
     Translate(w, "hose");
     EXPECT_TRUE(Pane().contains("Schlauch")) << Pane().toStdString();
     EXPECT_FALSE(Pane().contains("build a house"));
+
+    // A translation slower than the dictionary: the entries wait for it and go below it.
+    TLoopbackResponse slow = TLoopbackResponse::Ok("", false);
+    slow.Pieces = {"<html><body>\n<textarea name=q>", "Hallo</textarea>\n</body></html>\n"};
+    slow.PieceDelay = std::chrono::milliseconds(400);
+    Server.SetResponse("/tr", slow);
+    Translate(w, "hello");
+    EXPECT_EQ(Pane().section('\n', 0, 0).trimmed(), "Hallo") << Pane().toStdString();
+    EXPECT_TRUE(Pane().contains("Hello! /həlˈəʊ/")) << Pane().toStdString();
 }
 
 TEST_F(DictionaryUnderTranslationTest, NothingIsAddedOrSaidWithoutAWordADictionaryOrAServer)
