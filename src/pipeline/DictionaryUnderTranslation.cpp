@@ -253,7 +253,10 @@ std::unique_ptr<TMultiHttpGrabber> TDictionaryUnderTranslation::MakeGrabber()
     // No server, or nothing from it: the translation stands alone, and nothing is said.
     grabber->OnError = [this, take](TMultiHttpGrabber*, int32_t UserData, const std::string&, const std::string&) {
         FGuard([&] {
-            if (take(UserData))
+            const std::optional<TQuestion> question = take(UserData);
+            if (question == TQuestion::Near)
+                FNoEntry.reset();
+            else if (question)
                 Forget();
         });
     };
