@@ -16,6 +16,7 @@
 #include "PreferencesCommand.h"
 #include "ProgressTexts.h"
 #include "QtDispatcher.h"
+#include "WindowDictionary.h"
 #include "QtText.h"
 #include "RadioMenuMirror.h"
 #include "ResultPage.h"
@@ -102,6 +103,7 @@ TfrmMain::~TfrmMain()
     // The listeners go before the grabber: nothing it still reports may reach them.
     for (TRequestListener* listener : std::initializer_list<TRequestListener*>{Activity.get(), Presenter.get(), Gestures.get(), this})
         Requests.Unlisten(*listener);
+    Requests.Unlisten(Dictionary->UnderTranslation);
 }
 
 void TfrmMain::InitializeWindow()
@@ -148,6 +150,9 @@ void TfrmMain::WireRequests()
     Requests.Listen(*Presenter);
     Requests.Listen(*Gestures);
     Requests.Listen(*this);
+    // After the window: entries that came first are shown below the translation it has just shown.
+    Dictionary = std::make_unique<TWindowDictionary>(*this, GuardHook());
+    Requests.Listen(Dictionary->UnderTranslation);
     Phrasebook->Wire();
 }
 

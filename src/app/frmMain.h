@@ -23,7 +23,7 @@ class QTextBrowser; class QToolBar; class QToolButton;
 class TDialogs; class TMessageBoxDialogs; class TTrayIcon; class TFormMagnet; class TFormPlace;
 class TBannerLoader; class TaboutForm; class TGlobalShortcuts;
 class TDesktopGestures; class TPopupPresenter; class TTrayActivity;
-class TPhrasebookSide; class TPreferencesCommand;
+class TPhrasebookSide; class TPreferencesCommand; class TWindowDictionary;
 
 // The main window: owns every component and all program state, and wires events to the layers
 // that hold the logic: a request's life to Requests, the pop-up to Presenter, the desktop
@@ -128,6 +128,8 @@ public:
     // The selection key, replace, screen reading, Speak Selection, --translate.
     std::unique_ptr<TDesktopGestures> Gestures;
     std::unique_ptr<TPreferencesCommand> Preferences; // made at its first opening
+    // The entries below a one-word translation, and the cross references' links.
+    std::unique_ptr<TWindowDictionary> Dictionary;
     void InitializeWindow();
     bool LoadConfig(const std::string& FileName);
     void CheckStartupRegistration();

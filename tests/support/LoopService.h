@@ -58,3 +58,18 @@ inline std::string PairsConfig(const std::string& Url)
            " </translator>\r\n"
            "</translators>";
 }
+
+// The loop service with a dictionary service at Dictd added after it.
+inline std::string ConfigWithDictionary(const std::string& TranslationUrl, const std::string& Dictd, bool DictCurrent = false)
+{
+    std::string config = LoopConfig(TranslationUrl);
+    if (DictCurrent)
+        config.replace(config.find("<selected>1</selected>"), 21, "<selected>0</selected>");
+    const std::string dictionary = " <translator>\r\n  <name>Dictionary</name>\r\n  <selected>" +
+                                   std::string(DictCurrent ? "1" : "0") +
+                                   "</selected>\r\n  <langpair>\r\n   <option value=\"eng|deu\">English to German</option>\r\n"
+                                   "  </langpair>\r\n  <sellang>0</sellang>\r\n  <charset>UTF-8</charset>\r\n  <URL>" +
+                                   Dictd + "</URL>\r\n  <lsep>|</lsep>\r\n  <answer>dict</answer>\r\n </translator>\r\n";
+    config.insert(config.rfind("</translators>"), dictionary);
+    return config;
+}
