@@ -13,6 +13,7 @@
 #include "MemoryHistory.h"
 #include "MessageBoxDialogs.h"
 #include "PopupPresenter.h"
+#include "StreamedResultView.h"
 #include "ProgressTexts.h"
 #include "QtDispatcher.h"
 #include "QtText.h"
@@ -97,6 +98,7 @@ TfrmMain::TfrmMain(TDialogs* Dialogs, QWidget* Parent)
 TfrmMain::~TfrmMain()
 {
     // The listeners go before the grabber: nothing it still reports may reach them.
+    Requests.Unlisten(*StreamView);
     for (TRequestListener* listener : std::initializer_list<TRequestListener*>{Activity.get(), Presenter.get(), Gestures.get(), this})
         Requests.Unlisten(*listener);
 }
@@ -144,6 +146,15 @@ void TfrmMain::WireRequests()
     Requests.Listen(*Activity);
     Requests.Listen(*Presenter);
     Requests.Listen(*Gestures);
+    StreamView = std::make_unique<TStreamedResultView>(Requests, GuardHook());
+    StreamView->OnShow = [this](const TSentRequest& Request, const std::string& Html) {
+        ShowResultPage(AnswerFileName, Html, Request.Way.Charset, Request.Way.ServiceName);
+    };
+    StreamView->OnStreaming = [this](bool Streaming) {
+        Streaming ? SetButtonCaption(xtbTranslate, tr("Stop")) : ShowSelectionOnToolBar();
+    };
+    StreamView->OnStatus = [this](const std::string& Text) { SetStatusText(Text); };
+    Requests.Listen(*StreamView);
     Requests.Listen(*this);
 }
 
@@ -399,6 +410,9 @@ void TfrmMain::SetInputText(const std::string& Text)
 
 void TfrmMain::actTranslateExecute()
 {
+    // While an answer to the window streams in, Translate is Stop.
+    if (Requests.StopStreams(TRequestOrigin::Window))
+        return;
     ShowIfHidden();
     RequestTranslation(MemoText(), false);
 }

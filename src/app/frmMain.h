@@ -123,6 +123,8 @@ public:
     std::unique_ptr<TPopupPresenter> Presenter;
     // The selection key, replace, screen reading, Speak Selection, --translate.
     std::unique_ptr<TDesktopGestures> Gestures;
+    // A streamed answer growing in the pane; Translate is Stop meanwhile.
+    std::unique_ptr<class TStreamedResultView> StreamView;
     void InitializeWindow();
     bool LoadConfig(const std::string& FileName);
     void CheckStartupRegistration();
