@@ -73,8 +73,8 @@ TEST_F(StreamedPopupX11Test, EscStopsTheStreamFirstAndClosesThePopupAfter)
     ASSERT_TRUE(RunEventsUntil([&] { return Shown(w) == "Hola"; }, 10000)) << Shown(w);
 
     ASSERT_TRUE(X->Key("Escape"));
-    EXPECT_TRUE(Server.WaitForClientCloses(1, 5000ms)) << "the connection is closed at once";
     EXPECT_TRUE(RunEventsUntil([&] { return Shown(w) == "Hola\n(stopped)"; }, 5000)) << Shown(w);
+    EXPECT_TRUE(Server.WaitForClientCloses(1, 5000ms)) << "the connection is closed at once";
     EXPECT_TRUE(w.Presenter->Popup->isVisible()) << "the first Esc only stops";
     EXPECT_EQ(w.Requests.Running(), 0u);
     EXPECT_EQ(w.Requests.History().Count(), 0u);
