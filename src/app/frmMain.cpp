@@ -12,6 +12,7 @@
 #include "JsonAnswer.h"
 #include "MemoryHistory.h"
 #include "MessageBoxDialogs.h"
+#include "ModelChoice.h"
 #include "PopupPresenter.h"
 #include "StreamedResultView.h"
 #include "ProgressTexts.h"
@@ -260,9 +261,16 @@ void TfrmMain::AddServiceClick(const std::string& Name)
     const TServiceDefinition* service = Services.Find(Name);
     if (!service)
         return;
+    // A language model's server is asked for its models first: nothing is added without one.
+    std::string model;
+    if (!ChooseServiceModel(*service, FDialogs, model))
+        return;
     const auto askKey = [this](const std::string& Prompt, std::string& Key) { return FDialogs.AskText(Prompt, Key); };
-    if (AddServiceAskingKey(XML, *service, askKey))
+    if (TSimpleXmlElem* added = AddServiceAskingKey(XML, *service, askKey)) {
+        if (TSimpleXmlElem* element = model.empty() ? nullptr : FindChild(added, KeyModel))
+            element->SetValue(model);
         ServicesChanged();
+    }
 }
 
 void TfrmMain::actRemoveServiceExecute()
