@@ -6,6 +6,7 @@
 #include "ModelList.h"
 #include "RequestComposition.h"
 #include "ServiceCatalogue.h"
+#include "SimpleXml.h"
 
 #include <algorithm>
 #include <cctype>
@@ -65,4 +66,10 @@ bool ChooseServiceModel(const TServiceDefinition& Service, TDialogs& Dialogs, st
     }
     Model = picked;
     return true;
+}
+
+void SetServiceModel(TSimpleXmlElem* Translator, const std::string& Model)
+{
+    if (TSimpleXmlElem* element = Model.empty() ? nullptr : FindChild(Translator, KeyModel))
+        element->SetValue(Model);
 }

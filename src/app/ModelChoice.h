@@ -3,6 +3,7 @@
 #include <string>
 
 class TDialogs;
+class TSimpleXmlElem;
 struct TServiceDefinition;
 
 // Adding a language-model service from the window: its server is asked for the models it has,
@@ -11,6 +12,9 @@ struct TServiceDefinition;
 // box), or when the question is cancelled; Model is
 // then left as it was. A service without a models element needs no choice: true, Model empty.
 bool ChooseServiceModel(const TServiceDefinition& Service, TDialogs& Dialogs, std::string& Model);
+
+// Writes Model into the added service's model element; nothing for an empty Model.
+void SetServiceModel(TSimpleXmlElem* Translator, const std::string& Model);
 
 // The prompt that lists Names for the choice.
 std::string ModelChoicePrompt(const std::string& ServiceName, const std::string& Names);

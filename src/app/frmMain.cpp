@@ -267,8 +267,7 @@ void TfrmMain::AddServiceClick(const std::string& Name)
         return;
     const auto askKey = [this](const std::string& Prompt, std::string& Key) { return FDialogs.AskText(Prompt, Key); };
     if (TSimpleXmlElem* added = AddServiceAskingKey(XML, *service, askKey)) {
-        if (TSimpleXmlElem* element = model.empty() ? nullptr : FindChild(added, KeyModel))
-            element->SetValue(model);
+        SetServiceModel(added, model);
         ServicesChanged();
     }
 }
