@@ -47,6 +47,9 @@ std::unique_ptr<TResultPopup> TPopupPresenter::MakePopup()
 void TPopupPresenter::Translate(const std::string& Text, const TDirectionChoice& Choice, const std::string& Note)
 {
     const QString source = FromBytes(TrimControl(Text));
+    // The text still streaming in is stopped before the pop-up takes the new one, so that its
+    // stop does not paint over the new text.
+    FRequests.StopStreams(TRequestOrigin::Popup);
     if (!FSelection.FTranslator) {
         Popup->ShowAtPointer(source, QString(), QString::fromUtf8(NoServiceText));
         return;

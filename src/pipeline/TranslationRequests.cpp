@@ -175,8 +175,10 @@ void TTranslationRequests::StreamPiece(TMultiHttpGrabber& Sender, int32_t Id, co
     if (!std::exchange(stream.StatusTaken, true) && Sender.CurrentRequest())
         stream.Reader.SetStatus(Sender.CurrentRequest()->StatusCode, Sender.CurrentRequest()->ReasonPhrase);
     if (!stream.Reader.Feed(Piece).empty()) {
+        // Copies: a listener may stop the stream, which forgets both.
+        const TSentRequest request = *sent;
         const std::string text = stream.Reader.Text();
-        Tell([&](TRequestListener& Listener) { Listener.RequestText(*sent, text); });
+        Tell([&](TRequestListener& Listener) { Listener.RequestText(request, text); });
     }
     // The service said it was done: no need to wait for it to close the connection. A listener
     // may have stopped the stream meanwhile.
