@@ -22,7 +22,8 @@ std::string PickedName(const std::vector<std::string>& Names, const std::string&
 {
     if (std::find(Names.begin(), Names.end(), Answer) != Names.end())
         return Answer;
-    if (!Answer.empty() && Answer.size() < 4 && std::all_of(Answer.begin(), Answer.end(), [](unsigned char C) { return std::isdigit(C) != 0; })) {
+    const auto digit = [](unsigned char C) { return std::isdigit(C) != 0; };
+    if (!Answer.empty() && Answer.size() < 4 && std::all_of(Answer.begin(), Answer.end(), digit)) {
         const std::size_t number = std::stoul(Answer);
         if (number >= 1 && number <= Names.size())
             return Names[number - 1];
@@ -46,7 +47,8 @@ bool ChooseServiceModel(const TServiceDefinition& Service, TDialogs& Dialogs, st
     }
     const TModelListing listing = FetchModelNames(address);
     if (!listing.Answered) {
-        Dialogs.ShowError(ModelChoiceCaption, NothingAnswersText(address, GetChildValue(&Service.Translator(), KeyServer)));
+        const std::string server = GetChildValue(&Service.Translator(), KeyServer);
+        Dialogs.ShowError(ModelChoiceCaption, NothingAnswersText(address, server));
         return false;
     }
     if (listing.Names.empty()) {

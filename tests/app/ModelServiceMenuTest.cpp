@@ -82,7 +82,8 @@ TEST_F(ModelServiceMenuTest, NothingAnsweringIsSaidAndNothingIsAdded)
     const std::string before = w.XML.SaveToString();
     AddEntry(w)->trigger();
     ASSERT_EQ(Dialogs.Errors.size(), 1u);
-    EXPECT_EQ(Dialogs.Errors[0].second, "Nothing answers at 127.0.0.1:" + std::to_string(port) + ": start Ollama first.");
+    EXPECT_EQ(Dialogs.Errors[0].second,
+              "Nothing answers at 127.0.0.1:" + std::to_string(port) + ": start Ollama first.");
     EXPECT_TRUE(Dialogs.Prompts.empty());
     EXPECT_EQ(w.XML.SaveToString(), before);
 }

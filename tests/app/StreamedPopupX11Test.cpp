@@ -55,8 +55,9 @@ protected:
 
 TEST_F(StreamedPopupX11Test, TheTextGrowsInThePopup)
 {
-    Server.SetResponse("/api/chat", TLoopbackResponse::Streamed({ModelLine("Hola"), ModelLine(" amigo"), ModelLine("", true)},
-                                                                700ms, "application/x-ndjson"));
+    Server.SetResponse("/api/chat",
+                       TLoopbackResponse::Streamed({ModelLine("Hola"), ModelLine(" amigo"), ModelLine("", true)}, 700ms,
+                                                   "application/x-ndjson"));
     TfrmMain& w = StartAndPressKey();
     ASSERT_TRUE(RunEventsUntil([&] { return Shown(w) == "Hola"; }, 10000)) << Shown(w);
     EXPECT_TRUE(w.Presenter->Popup->isVisible());
