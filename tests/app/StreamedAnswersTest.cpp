@@ -3,6 +3,7 @@
 #include "EventWait.h"
 #include "LoopService.h"
 #include "ProgressTexts.h"
+#include "TrayIcon.h"
 
 #include <QAction>
 #include <QApplication>
@@ -47,10 +48,12 @@ TEST_F(StreamedAnswersTest, TheTextGrowsInThePaneAndTheWholeOfItGoesToHistoryAnd
     EXPECT_FALSE(Shows(w, "amigo")) << "the first part shows before the stand-in sends the rest";
     EXPECT_EQ(w.xtbTranslate->text(), "Stop") << "Translate is Stop while the answer streams in";
     EXPECT_EQ(w.Requests.Running(), 1u);
+    EXPECT_TRUE(w.TrayIcon->Animated()) << "the tray turns until the end";
     EXPECT_EQ(w.Requests.History().Count(), 0u);
 
     ASSERT_TRUE(RunEventsUntil([&] { return w.StatusText() == DoneText; }, 10000)) << w.StatusText();
     EXPECT_TRUE(Shows(w, "Hola amigo")) << Pane(w);
+    EXPECT_FALSE(w.TrayIcon->Animated());
     EXPECT_EQ(w.xtbTranslate->text(), language);
     ASSERT_EQ(w.Requests.History().Count(), 1u);
     EXPECT_EQ(w.Requests.History().Entry(0).Query, "Hello friend");
@@ -79,6 +82,8 @@ TEST_F(StreamedAnswersTest, AStopClosesTheConnectionKeepsWhatCameAndRecordsNothi
             EXPECT_EQ(w.StatusText(), StoppedStatusText);
             EXPECT_EQ(w.Requests.Running(), 0u);
             EXPECT_NE(w.xtbTranslate->text(), "Stop");
+            EXPECT_FALSE(w.TrayIcon->Animated());
+            EXPECT_EQ(w.TrayIcon->IconIndex(), 0) << "a stop is no failure";
         }
         EXPECT_EQ(w.Requests.History().Count(), 0u) << "a stopped text is no translation to recall";
         EXPECT_TRUE(Dialogs.Errors.empty());
@@ -98,6 +103,7 @@ TEST_F(StreamedAnswersTest, AnErrorInTheMiddleKeepsWhatCameAndSaysTheServicesWor
     EXPECT_TRUE(Shows(w, "Hola")) << Pane(w);
     EXPECT_EQ(w.Requests.History().Count(), 0u);
     EXPECT_NE(w.xtbTranslate->text(), "Stop");
+    EXPECT_NE(w.TrayIcon->IconIndex(), 0) << "the failure picture";
 }
 
 } // namespace
