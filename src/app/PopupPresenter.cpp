@@ -5,6 +5,7 @@
 #include "JsonAnswer.h"
 #include "RequestComposition.h"
 #include "Speech.h"
+#include "StreamedResultView.h"
 #include "TranslationRequests.h"
 #include "TranslatorSelection.h"
 
@@ -12,8 +13,13 @@
 
 TPopupPresenter::TPopupPresenter(QWidget& Owner, TTranslatorSelection& Selection, TTranslationRequests& Requests,
                                  TSpeech& Speech, TGuardHook::TGuard Guard)
-    : FOwner(Owner), FSelection(Selection), FRequests(Requests), FSpeech(Speech), FGuard(std::move(Guard))
+    : FOwner(Owner), FSelection(Selection), FRequests(Requests), FSpeech(Speech), FGuard(std::move(Guard)),
+      FThrottle([this] {
+          if (Shown())
+              Popup->ShowTranslation(FromBytes(FStreamText));
+      })
 {
+    FThrottle.SetGuard(FGuard);
 }
 
 std::unique_ptr<TResultPopup> TPopupPresenter::MakePopup()
@@ -35,7 +41,9 @@ std::unique_ptr<TResultPopup> TPopupPresenter::MakePopup()
         if (OnSave)
             OnSave();
     };
-    popup->StopSpeaking = [this] { return FSpeech.Stop(); };
+    // Esc stops a translation still streaming in first (the pop-up stays with what came), then a
+    // voice, and only then closes the pop-up.
+    popup->StopSpeaking = [this] { return FRequests.StopStreams(TRequestOrigin::Popup) || FSpeech.Stop(); };
     popup->GlobalCommands = GlobalCommands;
     return popup;
 }
@@ -43,6 +51,9 @@ std::unique_ptr<TResultPopup> TPopupPresenter::MakePopup()
 void TPopupPresenter::Translate(const std::string& Text, const TDirectionChoice& Choice, const std::string& Note)
 {
     const QString source = FromBytes(TrimControl(Text));
+    // The text still streaming in is stopped before the pop-up takes the new one, so that its
+    // stop does not paint over the new text.
+    FRequests.StopStreams(TRequestOrigin::Popup);
     if (!FSelection.FTranslator) {
         Popup->ShowAtPointer(source, QString(), QString::fromUtf8(NoServiceText));
         return;
@@ -74,7 +85,11 @@ void TPopupPresenter::Hide()
 void TPopupPresenter::RequestAnswered(const TSentRequest& Request, const TAnswerAnalysis& Answer, const std::string&)
 {
     // A pop-up the user closed meanwhile stays closed; the result is in the window all the same.
-    if (Request.Origin != TRequestOrigin::Popup || !Shown())
+    if (Request.Origin != TRequestOrigin::Popup)
+        return;
+    // The whole text shows at once.
+    FThrottle.Cancel();
+    if (!Shown())
         return;
     if (Answer.Text.empty())
         Popup->ShowMessage(QString::fromUtf8(NoTranslationText));
@@ -88,7 +103,12 @@ void TPopupPresenter::RequestFailed(const TSentRequest& Request, const std::stri
     // translation would have gone, and no box takes the focus away.
     if (Request.Origin == TRequestOrigin::Window)
         return;
-    if (Shown())
+    // A stream that broke off keeps what came; the failure takes the footer's place.
+    if (Shown() && FThrottle.Waiting())
+        FThrottle.Flush();
+    if (Shown() && !Popup->Translation().isEmpty())
+        Popup->ShowNote(FromBytes(Error));
+    else if (Shown())
         Popup->ShowMessage(FromBytes(Error));
     else
         Say(Error);
@@ -111,4 +131,21 @@ void TPopupPresenter::Speak(const QString& Text, const std::string& Language)
     const std::string said = FSpeech.Toggle(Text.toUtf8().toStdString(), Language);
     if (!said.empty())
         Popup->ShowNote(FromBytes(said));
+}
+
+void TPopupPresenter::RequestText(const TSentRequest& Request, const std::string& TextSoFar)
+{
+    if (Request.Origin != TRequestOrigin::Popup)
+        return;
+    FStreamText = TextSoFar;
+    FThrottle.Request();
+}
+
+void TPopupPresenter::RequestStopped(const TSentRequest& Request, const std::string& TextSoFar)
+{
+    if (Request.Origin != TRequestOrigin::Popup)
+        return;
+    FThrottle.Cancel();
+    if (Shown())
+        Popup->ShowTranslation(FromBytes(TStreamedResultView::MarkStopped(TextSoFar)));
 }

@@ -4,6 +4,7 @@
 #include "DirectionChoice.h"
 #include "GuardHook.h"
 #include "MadeOnFirstUse.h"
+#include "RepaintThrottle.h"
 #include "RequestListener.h"
 #include "ResultPopup.h"
 
@@ -48,6 +49,9 @@ public:
 
     void RequestAnswered(const TSentRequest& Request, const TAnswerAnalysis& Answer, const std::string&) override;
     void RequestFailed(const TSentRequest& Request, const std::string& Error, const std::string&) override;
+    // A streamed answer grows in the pop-up, painted at most every throttle interval.
+    void RequestText(const TSentRequest& Request, const std::string& TextSoFar) override;
+    void RequestStopped(const TSentRequest& Request, const std::string& TextSoFar) override;
 
     TMadeOnFirstUse<TResultPopup> Popup{[this] { return MakePopup(); }};
     // The languages of the pop-up's text and translation, for its speak buttons.
@@ -67,4 +71,7 @@ private:
     TTranslationRequests& FRequests;
     TSpeech& FSpeech;
     TGuardHook::TGuard FGuard;
+    // The streamed text waiting to be painted.
+    std::string FStreamText;
+    TRepaintThrottle FThrottle;
 };

@@ -25,8 +25,9 @@ void TTrayActivity::Show(TState State)
 
 void TTrayActivity::RequestDone(const TSentRequest&, bool Answered)
 {
+    const bool stopped = std::exchange(FStopped, false);
     // Another request still runs: the tray keeps turning for it.
     if (FRunning() > 0)
         return;
-    Show(Answered ? Idle : Failed);
+    Show(Answered || stopped ? Idle : Failed);
 }

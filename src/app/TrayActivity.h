@@ -20,9 +20,12 @@ public:
     void Show(TState State);
 
     void RequestSending(const TSentRequest&) override { Show(Busy); }
+    // A text the user stopped is no failure.
+    void RequestStopped(const TSentRequest&, const std::string&) override { FStopped = true; }
     void RequestDone(const TSentRequest&, bool Answered) override;
 
 private:
+    bool FStopped = false;
     TTrayIcon& FTray;
     std::function<std::size_t()> FRunning;
 };

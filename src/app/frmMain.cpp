@@ -11,9 +11,11 @@
 #include "GlobalShortcuts.h"
 #include "JsonAnswer.h"
 #include "MessageBoxDialogs.h"
+#include "ModelChoice.h"
 #include "PhrasebookSide.h"
 #include "PopupPresenter.h"
 #include "PreferencesCommand.h"
+#include "StreamedResultView.h"
 #include "ProgressTexts.h"
 #include "QtDispatcher.h"
 #include "WindowDictionary.h"
@@ -101,6 +103,7 @@ TfrmMain::TfrmMain(TDialogs* Dialogs, QWidget* Parent)
 TfrmMain::~TfrmMain()
 {
     // The listeners go before the grabber: nothing it still reports may reach them.
+    Requests.Unlisten(*StreamView);
     for (TRequestListener* listener : std::initializer_list<TRequestListener*>{Activity.get(), Presenter.get(), Gestures.get(), this})
         Requests.Unlisten(*listener);
     Requests.Unlisten(Dictionary->UnderTranslation);
@@ -149,6 +152,15 @@ void TfrmMain::WireRequests()
     Requests.Listen(*Activity);
     Requests.Listen(*Presenter);
     Requests.Listen(*Gestures);
+    StreamView = std::make_unique<TStreamedResultView>(Requests, GuardHook());
+    StreamView->OnShow = [this](const TSentRequest& Request, const std::string& Html) {
+        ShowResultPage(AnswerFileName, Html, Request.Way.Charset, Request.Way.ServiceName);
+    };
+    StreamView->OnStreaming = [this](bool Streaming) {
+        Streaming ? SetButtonCaption(xtbTranslate, tr("Stop")) : ShowSelectionOnToolBar();
+    };
+    StreamView->OnStatus = [this](const std::string& Text) { SetStatusText(Text); };
+    Requests.Listen(*StreamView);
     Requests.Listen(*this);
     // After the window: entries that came first are shown below the translation it has just shown.
     Dictionary = std::make_unique<TWindowDictionary>(*this, GuardHook());
@@ -259,9 +271,15 @@ void TfrmMain::AddServiceClick(const std::string& Name)
     const TServiceDefinition* service = Services.Find(Name);
     if (!service)
         return;
+    // A language model's server is asked for its models first: nothing is added without one.
+    std::string model;
+    if (!ChooseServiceModel(*service, FDialogs, model))
+        return;
     const auto askKey = [this](const std::string& Prompt, std::string& Key) { return FDialogs.AskText(Prompt, Key); };
-    if (AddServiceAskingKey(XML, *service, askKey))
+    if (TSimpleXmlElem* added = AddServiceAskingKey(XML, *service, askKey)) {
+        SetServiceModel(added, model);
         ServicesChanged();
+    }
 }
 
 void TfrmMain::actRemoveServiceExecute()
@@ -409,6 +427,9 @@ void TfrmMain::SetInputText(const std::string& Text)
 
 void TfrmMain::actTranslateExecute()
 {
+    // While an answer to the window streams in, Translate is Stop.
+    if (Requests.StopStreams(TRequestOrigin::Window))
+        return;
     ShowIfHidden();
     RequestTranslation(MemoText(), false);
 }

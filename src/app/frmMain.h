@@ -130,6 +130,8 @@ public:
     std::unique_ptr<TPreferencesCommand> Preferences; // made at its first opening
     // The entries below a one-word translation, and the cross references' links.
     std::unique_ptr<TWindowDictionary> Dictionary;
+    // A streamed answer growing in the pane; Translate is Stop meanwhile.
+    std::unique_ptr<class TStreamedResultView> StreamView;
     void InitializeWindow();
     bool LoadConfig(const std::string& FileName);
     void CheckStartupRegistration();

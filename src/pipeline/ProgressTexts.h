@@ -7,6 +7,9 @@
 
 inline constexpr const char* ConnectingText = "Connecting...";
 inline constexpr const char* DoneText = "Done.";
+// After a streamed text that was stopped before its end.
+inline constexpr const char* StoppedMark = "(stopped)";
+inline constexpr const char* StoppedStatusText = "Stopped.";
 inline constexpr const char* ErrorCaption = "Error";
 
 // "Translating 45%." when the size is known (the percentage rounded to the nearest whole number,

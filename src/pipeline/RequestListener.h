@@ -8,7 +8,10 @@
 // What a listener of TTranslationRequests hears of each request, always in this order:
 //   RequestSending   once, before the download starts;
 //   RequestStatus    any number of times while it runs (the grabber's steps);
-//   RequestAnswered  or RequestFailed, once;
+//   RequestText      for a streamed answer, each time more of its text has come (TextSoFar is
+//                    all of it so far, not the new part), mixed with the status events;
+//   RequestAnswered  or RequestFailed, or RequestStopped (a streamed answer the user stopped),
+//                    once;
 //   RequestDone      once, last.
 // A request that cannot even be built hears RequestFailed and RequestDone only. A failure may be
 // told before Send returns (the grabber refuses an address at once). The request has left the
@@ -27,5 +30,11 @@ public:
     }
     // Error is the failure's own text; Status what the status line says of it.
     virtual void RequestFailed(const TSentRequest&, const std::string& /*Error*/, const std::string& /*Status*/) {}
+    // The text so far of a streamed answer; the whole text comes again with RequestAnswered.
+    virtual void RequestText(const TSentRequest&, const std::string& /*TextSoFar*/) {}
+    // A streamed answer stopped before its end (a new request, Esc, Stop): its connection is
+    // closed, TextSoFar is all that came, and nothing of it goes to the history. RequestDone
+    // follows with Answered false.
+    virtual void RequestStopped(const TSentRequest&, const std::string& /*TextSoFar*/) {}
     virtual void RequestDone(const TSentRequest&, bool /*Answered*/) {}
 };

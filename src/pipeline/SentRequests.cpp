@@ -18,3 +18,17 @@ TSentRequest TSentRequests::Take(int32_t Id)
     FRequests.erase(Found);
     return Request;
 }
+
+const TSentRequest* TSentRequests::Find(int32_t Id) const
+{
+    const auto Found = FRequests.find(Id);
+    return Found == FRequests.end() ? nullptr : &Found->second;
+}
+
+std::vector<int32_t> TSentRequests::Ids() const
+{
+    std::vector<int32_t> Ids;
+    for (const auto& Entry : FRequests)
+        Ids.push_back(Entry.first);
+    return Ids;
+}

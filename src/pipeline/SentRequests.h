@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <vector>
 
 // Where a request came from, and so where its outcome goes.
 enum class TRequestOrigin {
@@ -44,6 +45,10 @@ public:
     int32_t Add(TSentRequest Request);
     // The request sent under Id, forgotten from now on; an empty one for a number not handed out.
     TSentRequest Take(int32_t Id);
+    // The request sent under Id while it runs; null for a number not running.
+    const TSentRequest* Find(int32_t Id) const;
+    // The numbers of the running requests.
+    std::vector<int32_t> Ids() const;
     // Requests whose answers are still to come.
     std::size_t Count() const { return FRequests.size(); }
 

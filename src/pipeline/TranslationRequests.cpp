@@ -3,6 +3,7 @@
 #include "ConfigKeys.h"
 #include "ConfigLookups.h"
 #include "DictLookup.h"
+#include "JsonAnswer.h"
 #include "PackageHint.h"
 #include "ProgressTexts.h"
 #include "RequestComposition.h"
@@ -93,11 +94,19 @@ TPairCodes TTranslationRequests::Send(const TRequestAsk& Ask)
     sent.Languages = Ask.Reverse ? TPairCodes{codes.To, codes.From} : codes;
     FQuery = sent.Query;
     FResultLanguage = sent.Languages.To;
+    // The user asked for something else: the answer still coming to the same place is not wanted.
+    StopStreams(sent.Origin);
     Tell([&](TRequestListener& Listener) { Listener.RequestSending(sent); });
     ApplyServiceRequest(*Grabber, request, GrabberAgent);
     const TPairCodes languages = sent.Languages;
+    const bool streamed = sent.Way.Stream != TStreamWay::None;
+    const TAnswerWay way = sent.Way;
+    const int32_t id = FSentRequests.Add(std::move(sent));
+    if (streamed)
+        FStreams.emplace(id, TRunningStream{TStreamReader(way.Stream, way.TranslationPath)});
+    Grabber->Streamed = streamed;
     // The grabber may report a failure before Download returns: the request is in the list by then.
-    Grabber->Download(FSentRequests.Add(std::move(sent)));
+    Grabber->Download(id);
     return languages;
 }
 
@@ -124,6 +133,7 @@ std::unique_ptr<TMultiHttpGrabber> TTranslationRequests::MakeGrabber()
         Continue = true;
     };
     grabber->OnError = [this](TMultiHttpGrabber*, int32_t UserData, const std::string& Url, const std::string& Error) {
+        FStreams.erase(UserData);
         FGuard([&] { Fail(FSentRequests.Take(UserData), DictTransferError(Url, Error)); });
     };
     grabber->OnDoneFile = [this](TMultiHttpGrabber* Sender, int32_t UserData, const std::string& FileName, int32_t,
@@ -146,7 +156,94 @@ std::unique_ptr<TMultiHttpGrabber> TTranslationRequests::MakeGrabber()
         const TRequestInfos& info = *Sender->CurrentRequest();
         FGuard([&] { Answer(std::move(sent), ReadAnswerBody(sent.Way, std::string(), info.StatusCode, info.ReasonPhrase)); });
     };
+    grabber->OnBodyPiece = [this](TMultiHttpGrabber* Sender, int32_t UserData, const std::string& Piece) {
+        FGuard([&] { StreamPiece(*Sender, UserData, Piece); });
+    };
+    grabber->OnStreamEnd = [this](TMultiHttpGrabber* Sender, int32_t UserData, const std::string& Error) {
+        FGuard([&] { EndStream(*Sender, UserData, Error); });
+    };
     return grabber;
+}
+
+void TTranslationRequests::StreamPiece(TMultiHttpGrabber& Sender, int32_t Id, const std::string& Piece)
+{
+    const auto found = FStreams.find(Id);
+    const TSentRequest* sent = FSentRequests.Find(Id);
+    if (found == FStreams.end() || !sent)
+        return;
+    TRunningStream& stream = found->second;
+    if (!std::exchange(stream.StatusTaken, true) && Sender.CurrentRequest())
+        stream.Reader.SetStatus(Sender.CurrentRequest()->StatusCode, Sender.CurrentRequest()->ReasonPhrase);
+    if (!stream.Reader.Feed(Piece).empty()) {
+        // Copies: a listener may stop the stream, which forgets both.
+        const TSentRequest request = *sent;
+        const std::string text = stream.Reader.Text();
+        Tell([&](TRequestListener& Listener) { Listener.RequestText(request, text); });
+    }
+    // The service said it was done: no need to wait for it to close the connection. A listener
+    // may have stopped the stream meanwhile.
+    if (FStreams.count(Id) && FStreams.at(Id).Reader.Ended()) {
+        Sender.Stop(Id);
+        EndStream(Sender, Id, std::string());
+    }
+}
+
+void TTranslationRequests::EndStream(TMultiHttpGrabber& Sender, int32_t Id, const std::string& Error)
+{
+    const auto found = FStreams.find(Id);
+    if (found == FStreams.end())
+        return;
+    TStreamReader reader = std::move(found->second.Reader);
+    const bool statusTaken = found->second.StatusTaken;
+    FStreams.erase(found);
+    TSentRequest sent = FSentRequests.Take(Id);
+    const TRequestInfos* info = Sender.CurrentRequest();
+    if (!statusTaken && info && info->StatusCode != 0)
+        reader.SetStatus(info->StatusCode, info->ReasonPhrase);
+    if (!reader.Finish(Error).empty())
+        Tell([&](TRequestListener& Listener) { Listener.RequestText(sent, reader.Text()); });
+    if (reader.Failed()) {
+        Fail(std::move(sent), reader.Error());
+        return;
+    }
+    TAnswerAnalysis answer;
+    answer.Text = reader.Text();
+    answer.Html = PlainTextToHtml(answer.Text);
+    Answer(std::move(sent), answer);
+}
+
+bool TTranslationRequests::Streaming(TRequestOrigin Origin) const
+{
+    for (const auto& stream : FStreams) {
+        const TSentRequest* sent = FSentRequests.Find(stream.first);
+        if (sent && sent->Origin == Origin)
+            return true;
+    }
+    return false;
+}
+
+bool TTranslationRequests::StopStreams(TRequestOrigin Origin)
+{
+    std::vector<int32_t> stopped;
+    for (const auto& stream : FStreams) {
+        const TSentRequest* sent = FSentRequests.Find(stream.first);
+        if (sent && sent->Origin == Origin)
+            stopped.push_back(stream.first);
+    }
+    for (const int32_t id : stopped) {
+        // Closed before anyone hears of it: no piece can come in while a listener runs.
+        if (Grabber.Made())
+            Grabber->Stop(id);
+        const auto found = FStreams.find(id);
+        if (found == FStreams.end())
+            continue;
+        const std::string text = found->second.Reader.Text();
+        FStreams.erase(found);
+        const TSentRequest sent = FSentRequests.Take(id);
+        Tell([&](TRequestListener& Listener) { Listener.RequestStopped(sent, text); });
+        Done(sent, false);
+    }
+    return !stopped.empty();
 }
 
 void TTranslationRequests::Answer(TSentRequest Request, const TAnswerAnalysis& Answer)
@@ -160,7 +257,8 @@ void TTranslationRequests::Answer(TSentRequest Request, const TAnswerAnalysis& A
     }
     FResult = Answer.Html;
     // A JSON text is what Copy and Look Up take; a page's result is taken as its bytes.
-    FResultText = Request.Way.Json ? std::optional<std::string>(Answer.Text) : std::nullopt;
+    FResultText = Request.Way.Json || Request.Way.Stream != TStreamWay::None ? std::optional<std::string>(Answer.Text)
+                                                                              : std::nullopt;
     Tell([&](TRequestListener& Listener) { Listener.RequestAnswered(Request, Answer, FAnswerFileName); });
     // The entry holds the text this request was sent for, whichever was sent last.
     if (!Request.Query.empty()) {

@@ -13,10 +13,12 @@
 #include "MultiHttpGrabber.h"
 #include "RequestListener.h"
 #include "SentRequests.h"
+#include "StreamReader.h"
 #include "TranslationHistory.h"
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -70,6 +72,13 @@ public:
     // Requests whose answers are still to come.
     std::size_t Running() const { return FSentRequests.Count(); }
 
+    // Whether a streamed answer to a request from Origin is still coming.
+    bool Streaming(TRequestOrigin Origin) const;
+    // Stops every streamed answer to a request from Origin at once: its connection is closed and
+    // its listeners hear RequestStopped with the text so far. Returns whether there was one.
+    // A new request from the same place stops them too.
+    bool StopStreams(TRequestOrigin Origin);
+
     TTranslationHistory& History() { return *FHistory; }
     const TTranslationHistory& History() const { return *FHistory; }
     // Up and Down in the input field.
@@ -97,6 +106,9 @@ private:
     void Answer(TSentRequest Request, const TAnswerAnalysis& Answer);
     void Fail(TSentRequest Request, const std::string& Error, const std::string& Status = {});
     void Done(const TSentRequest& Request, bool Answered);
+    // A streamed answer, piece by piece and at its end (Error empty for a clean one).
+    void StreamPiece(TMultiHttpGrabber& Sender, int32_t Id, const std::string& Piece);
+    void EndStream(TMultiHttpGrabber& Sender, int32_t Id, const std::string& Error);
     template <class Fn>
     void Tell(const Fn& Call);
 
@@ -106,6 +118,13 @@ private:
     TGuard FGuard;
     TSentRequests FSentRequests;
     std::vector<TRequestListener*> FListeners;
+    // The readers of the streamed answers still coming, by the number of their request.
+    struct TRunningStream
+    {
+        TStreamReader Reader;
+        bool StatusTaken = false;
+    };
+    std::map<int32_t, TRunningStream> FStreams;
 
 public:
     // Made at the first request, which loads the transfer library with it. Last, so that it goes

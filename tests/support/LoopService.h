@@ -73,3 +73,25 @@ inline std::string ConfigWithDictionary(const std::string& TranslationUrl, const
     config.insert(config.rfind("</translators>"), dictionary);
     return config;
 }
+
+// A language model's service on the loopback server (Ollama's native chat), its answer streamed
+// as JSON lines.
+inline std::string ModelLoopConfig(const std::string& Url)
+{
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<translators>\n <translator>\n  <name>Model</name>\n"
+           "  <selected>1</selected>\n"
+           "  <langpair>\n   <option value=\"en|es\">English to Spanish</option>\n"
+           "   <option value=\"es|en\">Spanish to English</option>\n  </langpair>\n  <sellang>0</sellang>\n"
+           "  <charset>UTF-8</charset>\n  <URL>" + Url + "</URL>\n  <lsep>|</lsep>\n  <model>llama3.2</model>\n"
+           "  <prompt>Translate from [FROMNAME] to [TONAME].</prompt>\n"
+           "  <body>{\"model\":[MODEL],\"stream\":true,\"messages\":[{\"role\":\"system\",\"content\":[PROMPT]},"
+           "{\"role\":\"user\",\"content\":[QUERY]}]}</body>\n  <answer>json-lines</answer>\n </translator>\n"
+           "</translators>\n";
+}
+
+// One line of such an answer.
+inline std::string ModelLine(const std::string& Content, bool Done = false)
+{
+    return "{\"model\":\"llama3.2\",\"message\":{\"role\":\"assistant\",\"content\":\"" + Content +
+           "\"},\"done\":" + (Done ? "true" : "false") + "}\n";
+}
