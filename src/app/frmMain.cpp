@@ -103,10 +103,9 @@ TfrmMain::TfrmMain(TDialogs* Dialogs, QWidget* Parent)
 TfrmMain::~TfrmMain()
 {
     // The listeners go before the grabber: nothing it still reports may reach them.
-    Requests.Unlisten(*StreamView);
-    for (TRequestListener* listener : std::initializer_list<TRequestListener*>{Activity.get(), Presenter.get(), Gestures.get(), this})
+    for (TRequestListener* listener : std::initializer_list<TRequestListener*>{
+             Activity.get(), Presenter.get(), Gestures.get(), StreamView.get(), this, &Dictionary->UnderTranslation})
         Requests.Unlisten(*listener);
-    Requests.Unlisten(Dictionary->UnderTranslation);
 }
 
 void TfrmMain::InitializeWindow()

@@ -222,8 +222,8 @@ private:
     void CreateMenus();
     void WireSelection();
     void CreateTrayIcon();
-    // The request object's listeners, in the order they hear a request end: the window last,
-    // so that its error box comes after everything else has been told.
+    // The request object's listeners, in the order they hear a request end: the pane's own
+    // (tray, pop-up, gestures, stream) before the window, whose box comes after them.
     void WireRequests();
     // The window's kind and the tray icon's auto-hide follow whether there is a notification
     // area: a tool window hidden with the tray, or a normal window with a task-bar entry.

@@ -22,7 +22,13 @@ const char* const EngineName = "speechd";
 const char* const NotAnswering = "speech-dispatcher does not answer.";
 // libspeechd waits for the daemon without a limit, and a daemon whose output is stuck never
 // answers: the engine lives on a thread of its own, and the window waits this long at most.
+#ifdef PARLINO_SANITIZED_BUILD
+// The checked build starts the engine many times slower (the daemon's voice list alone takes
+// seconds there); the limit is for a daemon that never answers, not for a slow one.
+constexpr std::chrono::seconds AnswerTime(45);
+#else
 constexpr std::chrono::seconds AnswerTime(8);
+#endif
 // Ending the program waits less: a daemon that does not let go must not hold Exit.
 constexpr std::chrono::seconds EndTime(1);
 
