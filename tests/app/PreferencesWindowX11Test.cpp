@@ -76,7 +76,7 @@ TEST_F(PreferencesWindowX11Test, OpensFromCtrlCommaAndFromTheTrayMenuMadeAtTheFi
     ASSERT_TRUE(PreferencesShown());
     TfrmPreferences* first = Form();
     EXPECT_EQ(first->KeyRows[0].Field->Key().toStdString(), "Ctrl+Alt+E");
-    EXPECT_FALSE(first->btnClearHistory->isEnabled()) << "the history has no clearing to call yet";
+    EXPECT_TRUE(first->btnClearHistory->isEnabled()) << "the history kept across runs can be cleared";
     first->btnCancel->click();
     ASSERT_FALSE(first->isVisible());
 

@@ -8,6 +8,8 @@
 // Process groups do not reach far enough for this: sway starts the programs of its configuration
 // in sessions of their own, and a daemon of the session (wl-copy's server) detaches itself. What
 // every one of them keeps is the environment: the session's private runtime folder.
+#include "ProcFile.h"
+
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -27,8 +29,7 @@ namespace {
 
 bool CarriesVariable(pid_t Pid, const std::string& Variable)
 {
-    std::ifstream file("/proc/" + std::to_string(Pid) + "/environ", std::ios::binary);
-    const std::string environment((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    const std::string environment = ProcFile(Pid, "environ");
     std::size_t begin = 0;
     while (begin < environment.size()) {
         std::size_t end = environment.find('\0', begin);
