@@ -3,6 +3,8 @@
 #include "LoopService.h"
 #include "Phrasebook.h"
 #include "PhrasebookSide.h"
+#include "PreferencesCommand.h"
+#include "frmPreferences.h"
 #include "ProgressTexts.h"
 #include "StoredHistory.h"
 #include "frmPhrasebook.h"
@@ -13,6 +15,7 @@
 #include <QPlainTextEdit>
 #include <QTest>
 #include <QTextBrowser>
+#include <QToolButton>
 
 #include <filesystem>
 
@@ -138,6 +141,27 @@ TEST_F(PhrasebookSideTest, TheHistoryReachesTheDiskOnlyWhenKept)
         EXPECT_EQ(w.memText->toPlainText().toStdString(), "Good morning");
         Window.reset();
     }
+}
+
+TEST_F(PhrasebookSideTest, ClearHistoryInPreferencesAsksAndThenEmptiesTheKeptHistoryOnly)
+{
+    Settings->WriteSettingsFile("Halvark", "Parlino", "[General]\nAskStartup=0\nKeepHistory=1\n");
+    TfrmMain& w = StartActive();
+    ASSERT_TRUE(Translate(w, "Good morning"));
+    QTest::keyClick(w.memText, Qt::Key_S, Qt::ControlModifier);
+    w.actPreferences->trigger();
+    ASSERT_NE(w.Preferences, nullptr);
+    TfrmPreferences* form = w.Preferences->Form();
+    ASSERT_NE(form, nullptr);
+    for (const bool yes : {false, true}) {
+        SCOPED_TRACE(yes ? "Yes" : "No");
+        Dialogs.Answers = {yes};
+        form->btnClearHistory->click();
+        EXPECT_EQ(TPhrasebook().Count(TEntryKind::History), yes ? 0u : 1u);
+    }
+    EXPECT_EQ(Dialogs.Questions.size(), 2u);
+    EXPECT_EQ(TPhrasebook().Count(TEntryKind::Phrasebook), 1u) << "saved phrases stay";
+    form->close();
 }
 
 TEST_F(PhrasebookSideTest, ABrokenFileIsSaidOnceAndTheSaveGoesToANewOne)
