@@ -139,6 +139,8 @@ TfrmPhrasebook::TfrmPhrasebook(TPhrasebook& Store, TStoredHistory& History, cons
 void TfrmPhrasebook::showEvent(QShowEvent* Event)
 {
     QWidget::showEvent(Event);
+    // Opened to look something up: what the user types goes into the search, not to the tabs.
+    edtSearch->setFocus();
     // Listed as it opens, not when it is made: the file is opened at the first look.
     Guarded([this] { Refresh(); });
 }

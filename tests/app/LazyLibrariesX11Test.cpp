@@ -44,6 +44,8 @@ const TLazyLibrary LazyLibraries[] = {
     // A handed-over text is a gesture: its language is told before it is sent.
     {"/parlino-cld2.so", "request"},
     {"/libcld2.so", "request"},
+    {"/parlino-sqlite.so", "saving"},
+    {"/libsqlite3.so", "saving"},
     {"/parlino-reading.so", "reading"},
     {"/libtesseract.so", "reading"},
     {"/liblept.so", "reading"},
@@ -186,6 +188,19 @@ TEST_F(LazyLibrariesX11Test, EachLibraryIsLoadedByTheFirstUseThatNeedsIt)
          [&] {
              HandOver({"--translate", "Hello"});
              EXPECT_TRUE(WaitUntil([&] { return Server.RequestCount() == 1; }));
+         }},
+        // The window holds the answer but not the keyboard (no window manager gives it): the
+        // focus first, then Ctrl+S, pressed again while the answer is still on its way.
+        {"saving",
+         [&] {
+             const QString store = QString::fromStdString(Dir.File("work/phrasebook.sqlite"));
+             EXPECT_TRUE(WaitUntil([&] {
+                 if (!TestXServer()->Xdotool({"search", "--onlyvisible", "--name", "Parlino  on", "windowfocus", "--sync"}) ||
+                     !TestXServer()->Key("ctrl+s"))
+                     return false;
+                 QTest::qWait(500);
+                 return QFile::exists(store);
+             })) << "Ctrl+S saved nothing";
          }},
         {"reading",
          [&] {
