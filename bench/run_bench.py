@@ -340,6 +340,9 @@ def main():
     # The same through the catalogue's Apertium service and the real local engine, against curl
     # sending the window's request to that engine.
     over_curl("Enter to result shown, Apertium", "enter_to_apertium", "curl, same request", 5.0)
+    # With the dictionary service current, against a dictd of the program's own and curl's
+    # dict:// exchange of the same look-up with it.
+    over_curl("Enter to dictionary entry painted", "enter_to_dictionary", "curl dict://, same look-up", 5.0)
     # The selection key on a private X server to the translation painted in the pop-up.
     over_curl("Selection key to pop-up painted, 20 KB", "selection_to_popup", "curl exchange", 10.0)
 

@@ -79,7 +79,8 @@ protected:
         ASSERT_NO_FATAL_FAILURE(PrepareProgramSession(Dir, Env));
         const QString root = QString::fromStdString(Dir.Path());
         ASSERT_TRUE(QDir().mkpath(root + "/lone"));
-        WriteFileBytes(Dir.File("work/config.xml"), LoopConfig(Server.Url("/tr")));
+        // The dictionary service is configured too: a start with it asks nothing of its server.
+        WriteFileBytes(Dir.File("work/config.xml"), ConfigWithDictionary(Server.Url("/tr"), "dict://127.0.0.1:1"));
         Server.SetResponse("/tr", TLoopbackResponse::Ok(Answer("Hallo")));
         Env.insert("QT_QPA_PLATFORM", "xcb");
         Env.insert("DISPLAY", QString::fromStdString(TestXServer()->Display()));
