@@ -61,7 +61,7 @@ def run_benchmarks():
             times[name] = b["real_time" if wall else "cpu_time"] * UNIT_MS[b.get("time_unit", "ns")]
             if "items_per_second" in b:
                 rates[name] = b["items_per_second"]
-            counters[name] = {k: v for k, v in b.items() if k.endswith("_kb")}
+            counters[name] = {k: v for k, v in b.items() if k.endswith(("_kb", "_ms"))}
     return times, rates, counters
 
 
@@ -225,6 +225,14 @@ def main():
     stream, floor = t("BM_StreamReader_2000Chunks"), t("BM_JsonLinesParseOnly_2000Chunks")
     row("Stream reader, 2,000 chunks split anywhere", ms(stream), "JSON parse of each line", ms(floor),
         over(stream, floor), "<= 1.5 x", lambda r: r <= 1.5)
+    streamed, painted = t("BM_StreamedAnswerThroughTheWindow"), t("BM_WholeAnswerPaintedOnce")
+    row("Streamed answer of 2,000 chunks through the window (GUI thread CPU)", ms(streamed),
+        "the whole text painted once", ms(painted), over(streamed, painted), "<= 2 x", lambda r: r <= 2.0)
+    word = t("BM_StreamedWordToPopup")
+    worst = counters.get("BM_StreamedWordToPopup", {}).get("worst_ms")
+    rows.append(("Streamed word, stand-in send to pop-up text (median of 20)", ms(word) or "-",
+                 "-", "-", "-" if worst is None else f"worst {worst:.2f} ms", "<= +10 ms",
+                 "not measured" if word is None else "met" if word <= 10.0 else "NOT met"))
     reading = t("BM_ReadArea600x200Warm")
     rows.append(("Reading a 600 x 200 area of text, warm", ms(reading) or "-", "-", "-", "-", "(reported)", "-"))
     for length in (20, 200, 2000):

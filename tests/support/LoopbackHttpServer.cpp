@@ -442,6 +442,12 @@ TLoopbackResponse TLoopbackHttpServer::Lookup(const std::string& Target) const
     return NotFound;
 }
 
+std::vector<std::chrono::steady_clock::time_point> TLoopbackHttpServer::PieceSendTimes() const
+{
+    std::lock_guard<std::mutex> Guard(FLock);
+    return FPieceSendTimes;
+}
+
 std::size_t TLoopbackHttpServer::ClientCloses() const
 {
     std::lock_guard<std::mutex> Guard(FLock);
@@ -498,9 +504,19 @@ bool TLoopbackHttpServer::WatchClient(int Socket, std::chrono::milliseconds For)
 
 void TLoopbackHttpServer::SendPieces(int Socket, const TLoopbackResponse& Response)
 {
+    {
+        std::lock_guard<std::mutex> Guard(FLock);
+        FPieceSendTimes.clear();
+    }
     for (std::size_t I = 0; I < Response.Pieces.size(); ++I) {
         if (I > 0 && Response.PieceDelay.count() > 0 && !WatchClient(Socket, Response.PieceDelay))
             return;
+        // Taken just before the send: the piece is on its way from here.
+        const auto Now = std::chrono::steady_clock::now();
+        {
+            std::lock_guard<std::mutex> Guard(FLock);
+            FPieceSendTimes.push_back(Now);
+        }
         SendAll(Socket, Response.Pieces[I]);
     }
     if (Response.Action == TLoopbackAction::StallMidBody) {

@@ -136,6 +136,9 @@ public:
     // How many clients closed their side while a streamed answer (Pieces) was being sent or held.
     std::size_t ClientCloses() const;
     bool WaitForClientCloses(std::size_t Count, std::chrono::milliseconds Timeout);
+    // When each piece of the latest streamed answer went out (steady clock), for measuring how
+    // soon the program shows what was sent.
+    std::vector<std::chrono::steady_clock::time_point> PieceSendTimes() const;
 
     // A port on 127.0.0.1 with nothing listening on it (connections are refused).
     static int UnusedPort();
@@ -168,6 +171,7 @@ private:
     unsigned FReleases = 0; // how many times ReleaseStalls ran
     std::size_t FStalled = 0;
     std::size_t FClientCloses = 0;
+    std::vector<std::chrono::steady_clock::time_point> FPieceSendTimes;
     std::map<std::string, TLoopbackResponse> FResponses;
     std::vector<TLoopbackRequest> FRequests;
     std::vector<std::thread> FConnections;
