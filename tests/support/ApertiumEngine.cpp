@@ -124,67 +124,18 @@ bool TApertiumEngine::Start(std::string& Error)
         FPort = FreePort();
     const std::string port = std::to_string(FPort);
     const std::string log = FFolder + "/engine.log";
-    FPid = fork();
-    if (FPid == 0) {
-        // A group of its own, so that ending it ends the translation pipelines it starts too.
-        setsid();
-        // A test program that aborts cannot stop its engine; the engine then goes with it.
-        prctl(PR_SET_PDEATHSIG, SIGKILL);
-        const int out = open(log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
-        dup2(out, STDOUT_FILENO);
-        dup2(out, STDERR_FILENO);
-        execl(program.c_str(), "apertium-apy", "-p", port.c_str(), modes.c_str(), static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    if (FPid < 0) {
-        Error = std::string("cannot start apertium-apy: ") + std::strerror(errno);
-        return false;
-    }
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(StartSeconds);
-    while (std::chrono::steady_clock::now() < deadline) {
-        if (Answers(FPort))
-            return true;
-        int status = 0;
-        if (waitpid(FPid, &status, WNOHANG) == FPid) {
-            FPid = -1;
-            Error = "apertium-apy ended before it answered:\n" + Log();
-            return false;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    Stop();
-    Error = "apertium-apy did not answer within " + std::to_string(StartSeconds) + " s:\n" + Log();
-    return false;
+    return FServer.Start(program, {"apertium-apy", "-p", port, modes}, log, [this] { return Answers(FPort); },
+                         StartSeconds, [this] { return Log(); }, Error);
 }
 
 void TApertiumEngine::Stop()
 {
-    End(SIGTERM);
+    FServer.End(SIGTERM);
 }
 
 void TApertiumEngine::Kill()
 {
-    End(SIGKILL);
-}
-
-void TApertiumEngine::End(int Signal)
-{
-    if (FPid <= 0)
-        return;
-    const pid_t group = FPid;
-    FPid = -1;
-    kill(-group, Signal);
-    // An engine that does not end on request is ended after a while; pipelines it left behind
-    // in its group go with it.
-    for (int i = 0; i < 50; ++i) {
-        if (waitpid(group, nullptr, WNOHANG) == group) {
-            kill(-group, SIGKILL);
-            return;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    kill(-group, SIGKILL);
-    waitpid(group, nullptr, 0);
+    FServer.End(SIGKILL);
 }
 
 std::string TApertiumEngine::Url(const std::string& Path) const

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ServerProcess.h"
+
 #include <string>
 #include <sys/types.h>
 
@@ -24,7 +26,7 @@ public:
     void Stop();
     // Ends it at once, as a crash would.
     void Kill();
-    bool Running() const { return FPid > 0; }
+    bool Running() const { return FServer.Running(); }
 
     int Port() const { return FPort; }
     // http://127.0.0.1:<port><Path>
@@ -33,9 +35,7 @@ public:
     std::string Log() const;
 
 private:
-    void End(int Signal);
-
     std::string FFolder;
     int FPort = 0;
-    pid_t FPid = -1;
+    TServerProcess FServer;
 };

@@ -133,53 +133,16 @@ bool TDictServer::Start(const std::vector<TDatabase>& Databases, bool System, st
     const std::string port = std::to_string(FPort);
     const std::string log = FFolder + "/dictd.log";
     const std::string pidFile = FFolder + "/dictd.pid";
-    FPid = fork();
-    if (FPid == 0) {
-        setsid();
-        prctl(PR_SET_PDEATHSIG, SIGKILL);
-        const int out = open((FFolder + "/dictd.out").c_str(), O_WRONLY | O_CREAT | O_APPEND, 0666);
-        dup2(out, STDOUT_FILENO);
-        dup2(out, STDERR_FILENO);
-        execl(DictdProgram, "dictd", "-d", "nodetach", "--listen-to", "127.0.0.1", "-p", port.c_str(), "-c",
-              configFile.c_str(), "-L", log.c_str(), "--pid-file", pidFile.c_str(), "--locale", "C.UTF-8",
-              static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    if (FPid < 0) {
-        Error = std::string("cannot start dictd: ") + std::strerror(errno);
-        return false;
-    }
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(StartSeconds);
-    while (std::chrono::steady_clock::now() < deadline) {
-        if (Greets(FPort))
-            return true;
-        int status = 0;
-        if (waitpid(FPid, &status, WNOHANG) == FPid) {
-            FPid = -1;
-            Error = "dictd ended before it answered:\n" + Log();
-            return false;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    Stop();
-    Error = "dictd did not answer within " + std::to_string(StartSeconds) + " s:\n" + Log();
-    return false;
+    return FServer.Start(DictdProgram,
+                         {"dictd", "-d", "nodetach", "--listen-to", "127.0.0.1", "-p", port, "-c", configFile, "-L", log,
+                          "--pid-file", pidFile, "--locale", "C.UTF-8"},
+                         FFolder + "/dictd.out", [this] { return Greets(FPort); }, StartSeconds,
+                         [this] { return Log(); }, Error);
 }
 
 void TDictServer::Stop()
 {
-    if (FPid <= 0)
-        return;
-    const pid_t group = FPid;
-    FPid = -1;
-    kill(-group, SIGTERM);
-    for (int i = 0; i < 50; ++i) {
-        if (waitpid(group, nullptr, WNOHANG) == group)
-            return;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    kill(-group, SIGKILL);
-    waitpid(group, nullptr, 0);
+    FServer.End(SIGTERM);
 }
 
 std::string TDictServer::Address() const

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ServerProcess.h"
+
 #include <string>
 #include <sys/types.h>
 #include <vector>
@@ -46,5 +48,5 @@ public:
 private:
     std::string FFolder;
     int FPort = 0;
-    pid_t FPid = -1;
+    TServerProcess FServer;
 };
