@@ -1,4 +1,5 @@
 #include "LoopbackHttpServer.h"
+#include "HeadlessProgram.h"
 #include "TempDir.h"
 
 #include <QDir>
@@ -21,7 +22,6 @@ using namespace std::chrono_literals;
 
 namespace {
 
-constexpr int TimeoutMs = 30000;
 
 std::string OllamaLine(const std::string& Content, bool Done = false)
 {
@@ -40,43 +40,15 @@ std::string ModelConfig(const std::string& Url)
            "</translators>\n";
 }
 
-struct TRun
-{
-    int ExitCode = -1;
-    std::string Out;
-    std::string Err;
-};
+using TRun = THeadlessProgram::TRun;
 
 class ModelServicesProcessTest : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(QDir().mkpath(QString::fromStdString(Dir.File("run"))));
-        ASSERT_TRUE(QDir().mkpath(QString::fromStdString(Dir.File("work"))));
-        Env = QProcessEnvironment::systemEnvironment();
-        for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "http_proxy", "HTTP_PROXY",
-                                 "https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY", "no_proxy", "NO_PROXY"})
-            Env.remove(name);
-        Env.insert("XDG_RUNTIME_DIR", QString::fromStdString(Dir.File("run")));
-        Env.insert("XDG_CONFIG_HOME", QString::fromStdString(Dir.File("config")));
-    }
+    TRun Parlino(const QStringList& Arguments) { return Program.Run(Arguments); }
 
-    TRun Parlino(const QStringList& Arguments)
-    {
-        QProcess p;
-        p.setProcessEnvironment(Env);
-        p.setWorkingDirectory(QString::fromStdString(Dir.File("work")));
-        p.start(PARLINO_PROGRAM, Arguments);
-        EXPECT_TRUE(p.waitForStarted(TimeoutMs));
-        p.closeWriteChannel();
-        EXPECT_TRUE(p.waitForFinished(TimeoutMs));
-        return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, p.readAllStandardOutput().toStdString(),
-                p.readAllStandardError().toStdString()};
-    }
-
-    TTempDir Dir;
-    QProcessEnvironment Env;
+    THeadlessProgram Program;
+    const TTempDir& Dir = Program.Dir;
 };
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "LoopService.h"
 #include "LoopbackHttpServer.h"
+#include "HeadlessProgram.h"
 #include "TempDir.h"
 
 #include <QDir>
@@ -15,7 +16,6 @@
 
 namespace {
 
-constexpr int TimeoutMs = 30000;
 
 // Two services: Loop (current, its second pair remembered) and Echo.
 std::string TwoServices(const TLoopbackHttpServer& Server)
@@ -38,46 +38,20 @@ std::string TwoServices(const TLoopbackHttpServer& Server)
     return config;
 }
 
-struct TRun
-{
-    int ExitCode = -1;
-    std::string Out;
-    std::string Err;
-};
+using TRun = THeadlessProgram::TRun;
 
 class PrintCommandTest : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(QDir().mkpath(QString::fromStdString(Dir.File("run"))));
-        ASSERT_TRUE(QDir().mkpath(QString::fromStdString(Dir.File("work"))));
-        Env = QProcessEnvironment::systemEnvironment();
-        // No desktop at all, and no way out of this machine.
-        for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "http_proxy", "HTTP_PROXY",
-                                 "https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY", "no_proxy", "NO_PROXY"})
-            Env.remove(name);
-        Env.insert("XDG_RUNTIME_DIR", QString::fromStdString(Dir.File("run")));
-        Env.insert("XDG_CONFIG_HOME", QString::fromStdString(Dir.File("config")));
         Server.SetResponse("/loop", TLoopbackResponse::Ok(Answer("Guten Morgen")));
         Server.SetResponse("/echo", TLoopbackResponse::Ok(Answer("Buongiorno")));
         Config = TwoServices(Server);
         WriteFileBytes(Dir.File("work/config.xml"), Config);
     }
 
-    TRun Print(const QStringList& Arguments, const QByteArray& Input = QByteArray())
-    {
-        QProcess p;
-        p.setProcessEnvironment(Env);
-        p.setWorkingDirectory(QString::fromStdString(Dir.File("work")));
-        p.start(PARLINO_PROGRAM, Arguments);
-        EXPECT_TRUE(p.waitForStarted(TimeoutMs));
-        p.write(Input);
-        p.closeWriteChannel();
-        EXPECT_TRUE(p.waitForFinished(TimeoutMs)) << "--print keeps running";
-        return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, p.readAllStandardOutput().toStdString(),
-                p.readAllStandardError().toStdString()};
-    }
+    TRun Print(const QStringList& Arguments, const QByteArray& Input = QByteArray()) { return Program.Run(Arguments, Input); }
 
     std::string LastTarget() const
     {
@@ -85,8 +59,9 @@ protected:
         return requests.empty() ? std::string() : requests.back().Target;
     }
 
-    TTempDir Dir;
-    QProcessEnvironment Env;
+    THeadlessProgram Program;
+    const TTempDir& Dir = Program.Dir;
+    QProcessEnvironment& Env = Program.Env;
     TLoopbackHttpServer Server;
     std::string Config;
 };
