@@ -6,6 +6,7 @@
 #include "PhrasebookSettings.h"
 #include "PopupPresenter.h"
 #include "QtText.h"
+#include "StayOnTopHint.h"
 #include "StoredHistory.h"
 #include "frmMain.h"
 #include "frmPhrasebook.h"
@@ -67,7 +68,7 @@ void TPhrasebookSide::Wire()
 
 std::unique_ptr<TfrmPhrasebook> TPhrasebookSide::MakeWindow()
 {
-    auto window = std::make_unique<TfrmPhrasebook>(Store, *FHistory, FMain.Guard(), FDialogs);
+    auto window = std::make_unique<TfrmPhrasebook>(Store, *FHistory, FMain.Guard(), FDialogs, &FMain);
     window->OnShowEntry = [this](const TPhrasebookEntry& Entry) { ShowEntry(Entry); };
     window->OnSpeak = [this](const std::string& Text, const std::string& Language) {
         const std::string said = FMain.Speech.Toggle(Text, Language);
@@ -126,6 +127,11 @@ void TPhrasebookSide::SavePopup()
 
 void TPhrasebookSide::actPhrasebookExecute()
 {
+    // Above the main window whenever that one stays on top of every other, or it would open
+    // behind it.
+    const bool onTop = FMain.actStayOnTop->isChecked() || FMain.windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+    if (Window->windowFlags().testFlag(Qt::WindowStaysOnTopHint) != onTop)
+        ApplyStayOnTopHint(&*Window, onTop);
     Window->show();
     Window->raise();
     Window->activateWindow();
