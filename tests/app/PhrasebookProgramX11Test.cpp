@@ -123,7 +123,8 @@ TEST_F(PhrasebookProgramX11Test, ASavedTranslationIsFoundAfterAKill)
     ASSERT_TRUE(WaitUntil([&] {
         if (!PressOn(MainTitle, "ctrl+s"))
             return false;
-        return WaitUntil([&] { return QFile::exists(QString::fromStdString(Dir.File("work/phrasebook.sqlite"))); }, 1000);
+        // Done when another program reads it back: the file itself comes before the save does.
+        return WaitUntil([&] { return Search("hallo").find("Hello\tHallo\t") == 0; }, 2000);
     })) << "Ctrl+S saved nothing";
 
     // Ended without a chance to write anything more.
